@@ -1,0 +1,77 @@
+# Building MATLAB functions as Octave MEX files, and running Octave test scripts.
+#
+# Octave loads every .mex with global symbol resolution, so each MEX exports
+# only its entry points (version script) and binds its own symbols to itself
+# (-Bsymbolic): two MEX files never share a copy of anything.
+
+find_program(MKOCTFILE mkoctfile REQUIRED)
+find_program(OCTAVE_CLI octave-cli REQUIRED)
+
+execute_process(COMMAND ${MKOCTFILE} -p INCFLAGS
+                OUTPUT_VARIABLE _oct_incflags OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${MKOCTFILE} -p OCTLIBDIR
+                OUTPUT_VARIABLE OCTAVE_LIB_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
+separate_arguments(_oct_incflags UNIX_COMMAND "${_oct_incflags}")
+set(OCTAVE_INCLUDE_DIRS "")
+foreach(flag IN LISTS _oct_incflags)
+  if(flag MATCHES "^-I(.*)$")
+    list(APPEND OCTAVE_INCLUDE_DIRS "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+
+set(SONAR_MEX_DIR ${CMAKE_BINARY_DIR}/mex CACHE INTERNAL "Folder of the built MEX files")
+file(MAKE_DIRECTORY ${SONAR_MEX_DIR})
+
+# Interface target carrying Octave's include path, for MEX code only.
+add_library(octave_mex_api INTERFACE)
+target_include_directories(octave_mex_api SYSTEM INTERFACE ${OCTAVE_INCLUDE_DIRS})
+target_link_directories(octave_mex_api INTERFACE ${OCTAVE_LIB_DIR})
+target_link_libraries(octave_mex_api INTERFACE octinterp octave)
+
+# sonar_add_mex(NAME SOURCES ... [LIBS ...] [API_VERSION] [OUTPUT_DIR dir])
+# Builds NAME.mex; API_VERSION also exports mexfilerequiredapiversion.
+function(sonar_add_mex name)
+  cmake_parse_arguments(M "API_VERSION" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  if(NOT M_OUTPUT_DIR)
+    set(M_OUTPUT_DIR ${SONAR_MEX_DIR})
+  endif()
+  set(exports "mexFunction;")
+  if(M_API_VERSION)
+    string(APPEND exports " mexfilerequiredapiversion;")
+  endif()
+  set(vscript ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
+  file(WRITE ${vscript} "{\n  global: ${exports}\n  local: *;\n};\n")
+
+  add_library(${name} MODULE ${M_SOURCES} ${SONAR_MEX_COMMON_SOURCES})
+  target_include_directories(${name} PRIVATE ${SONAR_MEX_COMMON_INCLUDE})
+  target_compile_options(${name} PRIVATE -ffp-contract=off -fvisibility=hidden)
+  target_link_libraries(${name} PRIVATE octave_mex_api ${M_LIBS})
+  target_link_options(${name} PRIVATE
+      "LINKER:--version-script=${vscript}" "LINKER:-Bsymbolic" "LINKER:--no-undefined")
+  set_target_properties(${name} PROPERTIES
+      PREFIX "" SUFFIX ".mex"
+      LIBRARY_OUTPUT_DIRECTORY ${M_OUTPUT_DIR}
+      LINK_DEPENDS ${vscript})
+endfunction()
+
+# sonar_add_octave_test(NAME SCRIPT script.m LABEL label [ENV VAR=value ...])
+# One octave-cli process runs the script with the MEX folder and the script's
+# folder on the path; the test is judged by the exit code only (octave-cli
+# prints an exit-time message even on success).
+function(sonar_add_octave_test name)
+  cmake_parse_arguments(T "" "SCRIPT;LABEL" "ENV" ${ARGN})
+  get_filename_component(script ${T_SCRIPT} ABSOLUTE)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-octave-test ${SONAR_MEX_DIR} ${script})
+  set(env "OCTAVE_HISTFILE=/dev/null" ${T_ENV})
+  if(SONAR_SANITIZE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                    OUTPUT_VARIABLE asan OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so
+                    OUTPUT_VARIABLE ubsan OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND env "SONAR_PRELOAD=${asan}:${ubsan}"
+         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
+         "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,73 @@
+#include "gateway.h"
+
+#include <cstdio>
+#include <string>
+
+#include "mex/mex_error.h"
+#include "seabat/numeric.h"
+
+namespace seabat::gateway {
+
+void checkInputs(const char* function, int nrhs, const mxArray* const* prhs, const ArgSpec* table, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const ArgSpec& spec = table[i];
+        const mexutil::ArgFault fault = mexutil::checkArg(nrhs, prhs, i, table);
+        if (fault == mexutil::ArgFault::None)
+            continue;
+        char text[256];
+        const int pos = i + 1;
+        switch (fault) {
+        case mexutil::ArgFault::Missing:
+            std::snprintf(text, sizeof text, "%s needs %d inputs: input %d (%s) is missing.", function, count,
+                          pos, spec.name);
+            break;
+        case mexutil::ArgFault::WrongClass:
+            std::snprintf(text, sizeof text, "Input %d (%s) must be of class %s, not %s.", pos, spec.name,
+                          mexutil::className(spec.cls), mxGetClassName(prhs[i]));
+            break;
+        case mexutil::ArgFault::Complex:
+            std::snprintf(text, sizeof text, "Input %d (%s) must be real, not complex.", pos, spec.name);
+            break;
+        case mexutil::ArgFault::Sparse:
+            std::snprintf(text, sizeof text, "Input %d (%s) must be a full array, not sparse.", pos, spec.name);
+            break;
+        case mexutil::ArgFault::TooFew: {
+            std::size_t need = spec.minElements;
+            if (spec.sameLengthAs >= 0) {
+                const std::size_t other = mexutil::vectorLength(prhs[spec.sameLengthAs]);
+                need = other > need ? other : need;
+            }
+            std::snprintf(text, sizeof text, "Input %d (%s) must hold at least %zu elements; it holds %zu.", pos,
+                          spec.name, need, mexutil::elementCount(prhs[i]));
+            break;
+        }
+        case mexutil::ArgFault::None:
+            break;
+        }
+        const std::string id = std::string("seabat:") + function + ":" + spec.name;
+        mexutil::raiseError(id.c_str(), text);
+    }
+}
+
+std::uint32_t toU32Bits(double v)
+{
+    // x86 semantics of the 64-bit conversion: out of range gives the most
+    // negative 64-bit integer, whose low 32 bits are 0.
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(truncToInt64(v)) & 0xFFFFFFFFu);
+}
+
+std::int32_t toInt32(double v)
+{
+    return truncToInt32(v);
+}
+
+void setScalarOutput(int nlhs, mxArray** plhs, int k, double value)
+{
+    if (!wantsOutput(nlhs, k))
+        return;
+    plhs[k] = mxCreateDoubleMatrix(1, 1, mxREAL);
+    *mxGetPr(plhs[k]) = value;
+}
+
+}  // namespace seabat::gateway

@@ -1,0 +1,357 @@
+#include "seabat/numeric.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "seabat/state.h"
+
+namespace seabat {
+
+float maskedStdDev(const float* x, std::int32_t n, const std::uint32_t* mask)
+{
+    if (n < 2)
+        return 0.0f;
+    std::int32_t count = n;
+    float sum = 0.0f;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (mask[i] == 0)
+            --count;
+        else
+            sum += x[i];
+    }
+    const float mean = sum / static_cast<float>(count);
+    float s = 0.0f;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (mask[i] != 0) {
+            const float d = x[i] - mean;
+            s += d * d;
+        }
+    }
+    return static_cast<float>(std::sqrt(static_cast<double>(s) / static_cast<double>(count - 1)));
+}
+
+float meanOfValid(const float* x, std::int32_t n)
+{
+    if (n < 1)
+        return 0.0f;
+    float sum = 0.0f;
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (isValid(x[i])) {
+            sum += x[i];
+            ++count;
+        }
+    }
+    return count > 0 ? sum / static_cast<float>(count) : invalidFloat();
+}
+
+float arrayMean(const float* x, std::int32_t n)
+{
+    if (n < 1)
+        return 0.0f;
+    float sum = 0.0f;
+    for (std::int32_t i = 0; i < n; ++i)
+        sum += x[i];
+    return sum / static_cast<float>(n);
+}
+
+std::int32_t compareFloatAsc(float a, float b)
+{
+    if (a == b)
+        return 0;
+    return b > a ? -1 : 1;
+}
+
+float arrayMedian(float* x, float* copy, std::int32_t n)
+{
+    float* a = x;
+    if (copy) {
+        std::memcpy(copy, x, static_cast<std::size_t>(n) * sizeof(float));
+        a = copy;
+    }
+    // Ascending; NaN entries are placed last so the order stays strict-weak.
+    std::sort(a, a + n, [](float u, float v) {
+        if (std::isnan(u) || std::isnan(v))
+            return !std::isnan(u) && std::isnan(v);
+        return compareFloatAsc(u, v) < 0;
+    });
+    if (n % 2 == 1)
+        return a[(n - 1) / 2];
+    return (a[(n - 1) / 2] + a[(n + 1) / 2]) / 2.0f;
+}
+
+std::uint32_t selectMedianU32(std::uint32_t* x, std::uint32_t* copy, std::int32_t n)
+{
+    if (n < 1)
+        return 0;
+    std::uint32_t* a = x;
+    if (copy) {
+        std::memcpy(copy, x, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+        a = copy;
+    }
+    const std::int32_t k = n / 2;
+    std::int32_t lo = 0, hi = n - 1;
+    while (lo < hi) {
+        const std::uint32_t pivot = a[k];
+        std::int32_t i = lo, j = hi;
+        do {
+            while (a[i] < pivot)
+                ++i;
+            while (pivot < a[j])
+                --j;
+            if (i <= j) {
+                std::swap(a[i], a[j]);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (j < k)
+            lo = i;
+        if (k < i)
+            hi = j;
+    }
+    return a[k];
+}
+
+void gradientOfValid(const float* x, float* g, std::int32_t n)
+{
+    if (n == 1) {
+        g[0] = 0.0f;
+        return;
+    }
+    const float invalid = invalidFloat();
+    g[0] = (isValid(x[0]) && isValid(x[1])) ? x[1] - x[0] : invalid;
+    for (std::int32_t i = 1; i < n - 1; ++i)
+        g[i] = (isValid(x[i - 1]) && isValid(x[i + 1])) ? (x[i + 1] - x[i - 1]) / 2.0f : invalid;
+    g[n - 1] = (isValid(x[n - 1]) && isValid(x[n - 2])) ? x[n - 1] - x[n - 2] : invalid;
+}
+
+std::int32_t truncToInt32(double v)
+{
+    if (!(v > -2147483649.0 && v < 2147483648.0))  // NaN fails both
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(v);
+}
+
+std::int64_t truncToInt64(double v)
+{
+    if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0))
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(v);
+}
+
+namespace {
+inline std::uint32_t low32(std::int64_t v)
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu);
+}
+}  // namespace
+
+std::int32_t floorToInt(float v)
+{
+    return truncToInt32(std::floor(static_cast<double>(v)));
+}
+
+std::int32_t floorPositive(float v)
+{
+    if (!(v > 0.0f))
+        return 0;  // also NaN
+    return static_cast<std::int32_t>(low32(truncToInt64(std::floor(static_cast<double>(v)))));
+}
+
+std::uint16_t floorPositiveU16(float v)
+{
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(floorPositive(v)) & 0xFFFFu);
+}
+
+std::int32_t ceilPositive(float v)
+{
+    if (v <= 0.0f)
+        return 0;
+    return truncToInt32(std::ceil(static_cast<double>(v)));  // NaN gives the most negative
+}
+
+std::uint32_t ceilPositiveU32(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    return low32(truncToInt64(std::ceil(static_cast<double>(v))));
+}
+
+std::int32_t ceilPositiveDouble(double v)
+{
+    if (!(v > 0.0))
+        return 0;
+    return static_cast<std::int32_t>(low32(truncToInt64(std::ceil(v))));
+}
+
+std::uint16_t ceilPositiveU16(float v)
+{
+    return static_cast<std::uint16_t>(ceilPositiveU32(v) & 0xFFFFu);
+}
+
+namespace {
+
+template <typename Real>
+inline Real powerWeight(float x, std::int32_t p)
+{
+    Real w = 1;
+    for (std::int32_t k = 0; k < p; ++k)
+        w *= static_cast<Real>(x);
+    return w;
+}
+
+// The barycentre steps over explicit positions, in the precision Real.
+template <typename Real>
+Real barycentreAt(const float* x, const std::uint32_t* pos, std::int32_t n, Real& sigma, Real* w,
+                  std::int32_t p)
+{
+    Real s = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        w[i] = powerWeight<Real>(x[i], p);
+        s += w[i];
+    }
+    if (s == 0) {
+        sigma = 0;
+        return -1;
+    }
+    Real b = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        w[i] = w[i] / s;
+        b += static_cast<Real>(pos[i]) * w[i];
+    }
+    Real v = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const Real d = static_cast<Real>(pos[i]) - b;
+        v += d * d * w[i];
+    }
+    sigma = v > 0 ? std::sqrt(v) : Real(-1);
+    const Real first = static_cast<Real>(pos[0]);
+    const Real last = static_cast<Real>(pos[n - 1]);
+    if (first > b)
+        b = first;
+    if (b > last)
+        b = last;
+    return b;
+}
+
+}  // namespace
+
+float energyBarycentre(const float* x, std::int32_t firstPos, std::int32_t n, float& sigma, float* w,
+                       std::int32_t p)
+{
+    float s = 0.0f;
+    for (std::int32_t i = 0; i < n; ++i) {
+        w[i] = powerWeight<float>(x[i], p);
+        s += w[i];
+    }
+    if (s == 0.0f) {
+        sigma = 0.0f;
+        return -1.0f;
+    }
+    // Positions are formed in 64 bits so that firstPos + i cannot overflow.
+    auto position = [firstPos](std::int32_t i) {
+        return static_cast<float>(static_cast<std::int64_t>(firstPos) + i);
+    };
+    float b = 0.0f;
+    for (std::int32_t i = 0; i < n; ++i) {
+        w[i] = w[i] / s;
+        b += position(i) * w[i];
+    }
+    float v = 0.0f;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const float d = position(i) - b;
+        v += d * d * w[i];
+    }
+    sigma = v > 0.0f ? std::sqrt(v) : -1.0f;
+    const float first = static_cast<float>(firstPos);
+    if (first > b)
+        b = first;
+    const float end = position(n);
+    return b > end ? end : b;
+}
+
+double energyBarycentreAt(const float* x, const std::uint32_t* pos, std::int32_t n, double& sigma,
+                          double* w, std::int32_t p)
+{
+    return barycentreAt<double>(x, pos, n, sigma, w, p);
+}
+
+float energyBarycentreAtFloat(const float* x, const std::uint32_t* pos, std::int32_t n, float& sigma,
+                              float* w, std::int32_t p)
+{
+    return barycentreAt<float>(x, pos, n, sigma, w, p);
+}
+
+float cumulativeSum(const float* x, float* out, std::int32_t n, bool normalise)
+{
+    float total = 0.0f;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (isValid(x[i]))
+            total += x[i];
+        out[i] = total;
+    }
+    if (!normalise)
+        return total;
+    if (total != 0.0f) {
+        for (std::int32_t i = 0; i < n; ++i)
+            out[i] /= total;
+        return total;
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (bitsOf(out[i]) != 0)
+            out[i] = std::copysign(std::numeric_limits<float>::infinity(), out[i]);
+        else
+            out[i] = invalidFloat();
+    }
+    return total;
+}
+
+void interpLinear(const float* xk, const float* yk, std::uint32_t n, const float* xq, float* yq,
+                  std::int32_t m)
+{
+    std::uint32_t j = 1;
+    for (std::int32_t k = 0; k < m; ++k) {
+        while (xq[k] > xk[j] && j < n - 1)
+            ++j;
+        const std::uint32_t i = j - 1;
+        const float dx = xk[j] - xk[i];
+        if (static_cast<double>(std::fabs(dx)) < 1e-10)
+            yq[k] = 0.0f;
+        else
+            yq[k] = yk[i] + (yk[j] - yk[i]) / dx * (xq[k] - xk[i]);
+    }
+}
+
+bool fitWeightedLine(const float* x, const float* y, const float* w, std::int32_t n, float& slope,
+                     float& intercept, float& crossing, float& rms)
+{
+    float sw = 0, sx = 0, sxx = 0, sy = 0, sxy = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const float wx = w[i] * x[i];
+        sw += w[i];
+        sx += wx;
+        sxx += wx * x[i];
+        sy += w[i] * y[i];
+        sxy += wx * y[i];
+    }
+    const float d = sw * sxx - sx * sx;
+    if (std::fabs(d) <= 2.3841858e-7f)
+        return false;
+    const float a = sxx * sy - sx * sxy;
+    const float b = sw * sxy - sx * sy;
+    intercept = a / d;
+    slope = b / d;
+    crossing = -a / b;
+    float r = 0.0f;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const float e = y[i] - (slope * x[i] + intercept);
+        r += w[i] * e * e;
+    }
+    rms = std::sqrt(r / sw);
+    return true;
+}
+
+}  // namespace seabat

@@ -1,0 +1,103 @@
+#include "tarsil/Vector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+using namespace Tarsil;
+
+static_assert(sizeof(Vector2<int>) == 2 * sizeof(int) && std::is_standard_layout_v<Vector2<int>>);
+static_assert(sizeof(Vector3<double>) == 3 * sizeof(double) && std::is_standard_layout_v<Vector3<double>>);
+static_assert(std::is_trivially_copyable_v<Vector3<float>>);
+
+TEST(Vector, Constructors)
+{
+    EXPECT_EQ(Vector3<double>(), Vector3<double>(0, 0, 0));
+    EXPECT_EQ(Vector3<float>(2.5f), Vector3<float>(2.5f, 2.5f, 2.5f));
+    const double p[] = {1, 2, 3};
+    EXPECT_EQ(Vector3<double>(p), Vector3<double>(1, 2, 3));
+    EXPECT_EQ(Vector3<int>(Vector2<int>(4, 5), 6), Vector3<int>(4, 5, 6));
+    Vector3<double> v(1, 2, 3);
+    EXPECT_EQ(v.ptr(), &v.x);
+    EXPECT_EQ(v[2], 3.0);
+    v[1] = 7;
+    EXPECT_EQ(v.y, 7.0);
+}
+
+TEST(Vector, LengthAndNormalise)
+{
+    Vector2<int> i(3, 4);
+    EXPECT_EQ(i.length(), 5.0);
+    i.normalise();
+    EXPECT_EQ(i, Vector2<int>(0, 0));
+    Vector2<int> axis(0, 5);
+    axis.normalise();
+    EXPECT_EQ(axis, Vector2<int>(0, 1));
+    Vector2<double> d(3, 4);
+    d.normalise();
+    EXPECT_DOUBLE_EQ(d.x, 0.6);
+    EXPECT_DOUBLE_EQ(d.y, 0.8);
+    Vector3<double> zero;
+    zero.normalise();
+    EXPECT_EQ(zero, Vector3<double>());
+}
+
+TEST(Vector, ScalarOperationsGoThroughDouble)
+{
+    EXPECT_EQ(Vector2<int>(7, -7) / 2.0, Vector2<int>(3, -3));
+    EXPECT_EQ(Vector2<unsigned int>(3, 3) * -1.0, Vector2<unsigned int>(4294967293u, 4294967293u));
+    const Vector2<double> q = Vector2<double>(49, 98) / 49.0;
+    EXPECT_EQ(q.x, 0.9999999999999999);
+    EXPECT_EQ(q.y, 1.9999999999999998);
+    EXPECT_EQ(Vector2<int>(49, 98) / 49.0, Vector2<int>(0, 1));
+    const Vector3<double> inf = Vector3<double>(1, 2, 3) / 0.0;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(inf[k], std::numeric_limits<double>::infinity());
+    Vector2<unsigned int> u(1, 1);
+    u -= 2.5;  // -1.5 wraps to 4294967295
+    EXPECT_EQ(u, Vector2<unsigned int>(4294967295u, 4294967295u));
+    Vector3<float> f(1, 2, 3);
+    f *= 0.5;
+    EXPECT_EQ(f, Vector3<float>(0.5f, 1, 1.5f));
+    Vector2<int> assign;
+    assign = 2.9;
+    EXPECT_EQ(assign, Vector2<int>(2, 2));
+}
+
+TEST(Vector, ComparisonWithNaN)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(Vector2<float>(1, 2) == Vector2<float>(1, nan));
+    EXPECT_TRUE(Vector2<float>(1, 2) != Vector2<float>(1, nan));
+}
+
+TEST(Vector, ComponentWiseAndDistances)
+{
+    EXPECT_EQ(Vector3<int>(1, 2, 3) * Vector3<int>(2, 3, 4), Vector3<int>(2, 6, 12));
+    EXPECT_EQ(Vector3<int>(1, 2, 3).distance(Vector3<int>(4, 6, 3)), 5.0);
+    EXPECT_EQ(Vector3<int>(1, 2, 3).squaredDistance(Vector3<int>(4, 6, 3)), 25.0);
+    // Wrapped unsigned differences square to the same value modulo 2^32.
+    EXPECT_EQ(Vector3<unsigned int>(1, 2, 3).squaredDistance(Vector3<unsigned int>(4, 6, 3)), 25.0);
+    EXPECT_EQ(Vector3<int>(1, 2, 3).dotProduct(Vector3<int>(4, 5, 6)), 32);
+    EXPECT_EQ(-Vector2<int>(1, -2), Vector2<int>(-1, 2));
+    Vector3<double> a(1, 1, 1);
+    a += Vector3<double>(1, 2, 3);
+    a -= Vector3<double>(0, 0, 1);
+    EXPECT_EQ(a, Vector3<double>(2, 3, 3));
+    EXPECT_EQ(&+a, &a);
+}
+
+TEST(Vector, IntegerEdgesDoNotTrap)
+{
+    // Results left open by the contract; checked here to run clean under UBSan.
+    const int big = std::numeric_limits<int>::max();
+    EXPECT_EQ(Vector2<int>(big, 0) + Vector2<int>(1, 0), Vector2<int>(std::numeric_limits<int>::min(), 0));
+    EXPECT_EQ(Vector2<int>(5, 5) / Vector2<int>(0, 1), Vector2<int>(0, 5));
+    EXPECT_EQ(Vector2<int>(std::numeric_limits<int>::min(), 1) / Vector2<int>(-1, 1),
+              Vector2<int>(std::numeric_limits<int>::min(), 1));
+    EXPECT_EQ(Vector2<int>(1, -1) / 0.0, Vector2<int>(big, std::numeric_limits<int>::min()));
+    EXPECT_EQ(Vector2<int>(0, 0) / 0.0, Vector2<int>(0, 0));  // 0 * inf is NaN
+    EXPECT_EQ(Vector2<int>(big, big).squaredLength(), 2);  // wraps modulo 2^32
+}
