@@ -89,6 +89,35 @@ TEST(Conversions, FloorAndCeilTable)
     }
 }
 
+TEST(Conversions, TruncationTable)
+{
+    struct Case {
+        double v;
+        std::int32_t i32;
+        std::int64_t i64;
+    };
+    const std::int32_t min32 = std::numeric_limits<std::int32_t>::min();
+    const std::int64_t min64 = std::numeric_limits<std::int64_t>::min();
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {2.9, 2, 2},
+        {-2.9, -2, -2},
+        {2147483647.5, 2147483647, 2147483647},
+        {-2147483648.9, min32, -2147483648LL},
+        {2147483648.0, min32, 2147483648LL},
+        {9.3e18, min32, min64},
+        {nan, min32, min64},
+        {inf, min32, min64},
+        {-inf, min32, min64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(truncToInt32(c.v), c.i32);
+        EXPECT_EQ(truncToInt64(c.v), c.i64);
+    }
+}
+
 TEST(Barycentre, FirstPositionForm)
 {
     float w[3], sigma = 5;

@@ -36,5 +36,6 @@ expect_error('seabat:seabat_centroid:positions', @() seabat_centroid(single([1 2
 expect_error('seabat:seabat_centroid:positions', @() seabat_centroid(single([1 2]), sparse([1 2]), 1));
 expect_error('seabat:seabat_centroid:power', @() seabat_centroid(single([1 2]), [1 2], []));
 expect_error('seabat:seabat_centroid:power', @() seabat_centroid(single([1 2]), [1 2], int32(2)));
+seabat_centroid(single([1 1]), [4 6], 2);  % no output requested: ans only
 % Still alive and working after the errors.
 assert(seabat_centroid(single([1 1]), [4 6], 2) == 5);
