@@ -35,12 +35,13 @@ function(sonar_add_mex name)
   if(NOT M_OUTPUT_DIR)
     set(M_OUTPUT_DIR ${SONAR_MEX_DIR})
   endif()
-  set(exports "mexFunction;")
+  set(exportNames mexFunction)
   if(M_API_VERSION)
-    string(APPEND exports " mexfilerequiredapiversion;")
+    list(APPEND exportNames mexfilerequiredapiversion)
   endif()
+  list(JOIN exportNames "; " exports)
   set(vscript ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
-  file(WRITE ${vscript} "{\n  global: ${exports}\n  local: *;\n};\n")
+  file(WRITE ${vscript} "{\n  global: ${exports};\n  local: *;\n};\n")
 
   add_library(${name} MODULE ${M_SOURCES} ${SONAR_MEX_COMMON_SOURCES})
   target_include_directories(${name} PRIVATE ${SONAR_MEX_COMMON_INCLUDE})
@@ -52,6 +53,13 @@ function(sonar_add_mex name)
       PREFIX "" SUFFIX ".mex"
       LIBRARY_OUTPUT_DIRECTORY ${M_OUTPUT_DIR}
       LINK_DEPENDS ${vscript})
+
+  # The exported names are checked for every MEX, under its subsystem's label.
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" label "${rel}")
+  add_test(NAME ${name}_exports
+           COMMAND ${CMAKE_SOURCE_DIR}/cmake/check-mex-exports $<TARGET_FILE:${name}> ${exportNames})
+  set_tests_properties(${name}_exports PROPERTIES LABELS "${label}")
 endfunction()
 
 # sonar_add_octave_test(NAME SCRIPT script.m LABEL label [ENV VAR=value ...])
