@@ -1,0 +1,276 @@
+#include "imaging/texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "imaging/conventions.h"
+
+namespace imaging {
+
+namespace {
+
+constexpr double kLn2Single = 0.6931471824645996;  // ln 2 rounded to single
+
+// Visits the pairs (r, c), (r+dr, c+dc) of the window, row loop outside,
+// column loop inside, passing the pixels of every pair whose two levels lie
+// in 1..L.
+template <typename Visit>
+void forEachPair(const std::uint8_t* window, std::int64_t M, std::int64_t width, std::int32_t dr,
+                 std::int32_t dc, std::int32_t L, Visit&& visit)
+{
+    if (dr < 0 || dc < 0 || L < 1)
+        return;
+    const std::int64_t rows = M - dr;
+    const std::int64_t cols = width - dc;
+    if (rows <= 0 || cols <= 0)
+        return;
+    const std::int64_t shift = dr + static_cast<std::int64_t>(dc) * M;
+    for (std::int64_t r = 0; r < rows; ++r) {
+        const std::uint8_t* first = window + r;
+        for (std::int64_t c = 0; c < cols; ++c) {
+            const std::int32_t a = first[c * M];
+            const std::int32_t b = first[c * M + shift];
+            if (a != 0 && b != 0 && a <= L && b <= L)
+                visit(a, b);
+        }
+    }
+}
+
+}  // namespace
+
+ColumnWindow copyColumnWindow(const std::uint8_t* image, std::int64_t M, std::int64_t N, std::int64_t j,
+                              std::int32_t W)
+{
+    ColumnWindow win;
+    std::int64_t c0 = j - W + 1;
+    std::int64_t w = 2 * static_cast<std::int64_t>(W);
+    if (c0 < 0) {
+        c0 = 0;
+        w = j + W;
+    }
+    if (j + W > N - 1)
+        w = N - c0;
+    // Only a half window below 1 or a column outside the image gets here.
+    if (c0 > N)
+        c0 = N;
+    if (w > N - c0)
+        w = N - c0;
+    if (w < 0 || M <= 0)
+        w = 0;
+    win.c0 = c0;
+    win.width = w;
+    win.pixels.resize(static_cast<std::size_t>(M > 0 ? M * w : 0));
+    if (!win.pixels.empty())
+        std::memcpy(win.pixels.data(), image + c0 * M, win.pixels.size());
+    return win;
+}
+
+CooccurrenceTotals cooccurrenceMatrix(const std::uint8_t* window, std::int64_t M, std::int64_t width,
+                                      std::int32_t dr, std::int32_t dc, std::int32_t L, float* G)
+{
+    CooccurrenceTotals totals;
+    forEachPair(window, M, width, dr, dc, L, [&](std::int32_t a, std::int32_t) {
+        ++totals.pairs;
+        totals.greySum += static_cast<float>(a);
+    });
+    if (totals.pairs == 0)
+        return totals;
+    const float inv = 1.0f / static_cast<float>(totals.pairs);
+    const std::int64_t stride = L;
+    forEachPair(window, M, width, dr, dc, L,
+                [&](std::int32_t a, std::int32_t b) { G[(a - 1) + (b - 1) * stride] += inv; });
+    return totals;
+}
+
+float smoothingBandwidth(std::int64_t pairs, float sigma)
+{
+    const float t = std::log(227850.0f / static_cast<float>(pairs));
+    const double h0 = 0.5 * static_cast<double>(t);
+    const float q = sigma / 14.35f;
+    float h = toSingle(static_cast<double>(std::sqrt(q)) * h0 / kLn2Single);
+    if (!(static_cast<double>(h) > 0.1))
+        h = 0.1f;
+    return h;
+}
+
+void smoothCooccurrence(const float* G, std::int32_t L, const CooccurrenceTotals& totals,
+                        const std::uint8_t* window, std::int64_t M, std::int64_t width, std::int32_t dr,
+                        std::int32_t dc, float* S)
+{
+    if (totals.pairs < 1 || L < 1)
+        return;
+    const float n = static_cast<float>(totals.pairs);
+    const float mean = totals.greySum / n;
+    float var = 0.0f;
+    forEachPair(window, M, width, dr, dc, L, [&](std::int32_t a, std::int32_t) {
+        const float d = static_cast<float>(a) - mean;
+        var += d * d;
+    });
+    var = var / n;
+    const float sigma = std::sqrt(var);
+    const float h = smoothingBandwidth(totals.pairs, sigma);
+
+    const std::int32_t r = toInt32(static_cast<double>(h + h));
+    // Only centres at least r cells from the border scatter their mass.
+    if (r >= L - r)
+        return;
+    const std::int64_t s = 2 * static_cast<std::int64_t>(r) + 1;
+    const float g = (h + h) * h;
+    const float c = static_cast<float>(2 * r + 2) * 0.5f;
+
+    std::vector<float> kernel(static_cast<std::size_t>(s * s));
+    float total = 0.0f;
+    for (std::int64_t i = 1; i <= s; ++i) {
+        for (std::int64_t k = 1; k <= s; ++k) {
+            const float dk = static_cast<float>(k) - c;
+            const float di = static_cast<float>(i) - c;
+            const float x = -(dk * dk + di * di) / g;
+            const float value = static_cast<float>(std::exp(static_cast<double>(x)));
+            kernel[static_cast<std::size_t>((i - 1) + (k - 1) * s)] = value;
+            total += value;
+        }
+    }
+    for (float& value : kernel)
+        value = value / total;
+
+    // The weight sum of one centre, taken in the scatter's order; the same for every centre.
+    float wsum = 0.0f;
+    for (std::int64_t u = 0; u < s; ++u)
+        for (std::int64_t t = 0; t < s; ++t)
+            wsum += kernel[static_cast<std::size_t>(u + t * s)];
+
+    const std::int64_t stride = L;
+    for (std::int64_t p = r; p < L - r; ++p) {
+        for (std::int64_t q = r; q < L - r; ++q) {
+            const float v = G[p + q * stride];
+            if (v == 0.0f)
+                continue;
+            for (std::int64_t u = 0; u < s; ++u)
+                for (std::int64_t t = 0; t < s; ++t)
+                    S[(p - r + u) + (q - r + t) * stride] += v * kernel[static_cast<std::size_t>(u + t * s)];
+            S[p + q * stride] = S[p + q * stride] / wsum;
+        }
+    }
+}
+
+namespace {
+
+template <typename Reference>
+float klDivergenceOf(const float* P, std::int64_t count, double eps, Reference&& reference)
+{
+    float d = 0.0f;
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (!(P[i] > 0.0f))
+            continue;
+        const double p = static_cast<double>(P[i]) + eps;
+        const double q = static_cast<double>(reference(i)) + eps;
+        const float ratio = toSingle(p / q);
+        d = toSingle(static_cast<double>(std::log(ratio)) * p / kLn2Single + static_cast<double>(d));
+    }
+    return d;
+}
+
+}  // namespace
+
+float klDivergence(const float* P, const float* Q, std::int64_t count, double eps)
+{
+    return klDivergenceOf(P, count, eps, [Q](std::int64_t i) { return Q[i]; });
+}
+
+float klDivergence(const float* P, const double* Q, std::int64_t count, double eps)
+{
+    return klDivergenceOf(P, count, eps, [Q](std::int64_t i) { return toSingle(Q[i]); });
+}
+
+void windowHistogram(const float* feature, std::int64_t M, std::int64_t N, std::int64_t rows, std::int64_t j,
+                     std::int32_t nbins, float* hist)
+{
+    if (nbins < 1)
+        return;
+    std::fill(hist, hist + nbins, 0.0f);
+    const std::int64_t half = rows / 2;
+    std::int64_t c0 = j - half;
+    std::int64_t w = rows;
+    if (c0 < 0) {
+        c0 = 0;
+        w = j + half;
+    }
+    if (j + half > N - 1)
+        w = half + N - 1 - j;
+    // A window wider than the feature image stops at its last column.
+    if (c0 > N)
+        c0 = N;
+    if (w > N - c0)
+        w = N - c0;
+    if (w < 0 || M <= 0)
+        w = 0;
+
+    const float* values = feature + c0 * M;
+    const std::int64_t count = M * w;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const float v = values[i];
+        if (std::isnan(v))
+            continue;
+        // Clamped in floating point before any conversion: infinities and huge values are bins too.
+        const double bin = std::trunc(static_cast<double>(v)) + 1.0;
+        std::int32_t b;
+        if (!(bin >= 1.0))
+            b = 1;
+        else if (bin > static_cast<double>(nbins))
+            b = nbins;
+        else
+            b = static_cast<std::int32_t>(bin);
+        hist[b - 1] += 1.0f;
+    }
+
+    std::int32_t total = 0;
+    for (std::int32_t b = 0; b < nbins; ++b)
+        total = toInt32(static_cast<double>(static_cast<float>(total) + hist[b]));
+    if (total > 0) {
+        const float divisor = static_cast<float>(total);
+        for (std::int32_t b = 0; b < nbins; ++b)
+            hist[b] = hist[b] / divisor;
+    }
+}
+
+TextureDecision decideTextureClass(const float* dist, std::int32_t K, float t1, float t2)
+{
+    TextureDecision decision;
+    if (K < 2 || K > kMaxClasses)
+        return decision;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    auto rank = [](float v) { return std::isnan(v) ? std::numeric_limits<float>::infinity() : v; };
+    // The two smallest in one scan: no sort, so NaN cannot upset an order.
+    std::int32_t best = 0;
+    float d1 = rank(dist[0]);
+    float d2 = inf;
+    for (std::int32_t k = 1; k < K; ++k) {
+        const float v = rank(dist[k]);
+        if (v < d1) {
+            d2 = d1;
+            d1 = v;
+            best = k;
+        } else if (v < d2) {
+            d2 = v;
+        }
+    }
+    if (d1 == 0.0f)
+        return decision;
+    const float margin = std::fabs(d1 - d2);
+    std::int32_t label;
+    if (d1 > t1)
+        label = K + 2;
+    else if (margin < t2)
+        label = K + 1;
+    else
+        label = best + 1;
+    decision.written = true;
+    decision.label = static_cast<std::uint8_t>(label);
+    decision.d1 = d1;
+    decision.margin = margin;
+    return decision;
+}
+
+}  // namespace imaging
