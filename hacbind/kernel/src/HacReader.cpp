@@ -126,9 +126,12 @@ struct HacReader::Impl {
     double cumulatedEast = 0;
 
     Counters* counters = nullptr;
+    WriteAlgorithm* writer = nullptr;
 
     // Fans completed by the current chunk.
     std::vector<PingFan*> completed;
+    // Fans to write once their targets, which follow their pings, are read.
+    std::vector<std::uint64_t> pendingWrites;
 
     void closeFile()
     {
@@ -148,6 +151,7 @@ struct HacReader::Impl {
         unknownChannels.clear();
         unknownSubChannels.clear();
         pending.clear();
+        pendingWrites.clear();
         position.reset();
         previousPosition.reset();
         attitude.reset();
@@ -286,6 +290,7 @@ struct HacReader::Impl {
         const std::uint8_t* p = buf.data();
         auto s = std::make_shared<Sounder>();
         s->m_SounderId = u32(p, 8);
+        s->m_hacSounderTuple = generic ? kGenericSounder : kEk60Sounder;
         s->m_soundVelocity = u16(p, 12) * 0.1;
         if (generic) {
             s->m_pingInterval = u16(p, 14) * 0.01;
@@ -583,9 +588,11 @@ struct HacReader::Impl {
         }
         auto it = pending.find(sounder->m_SounderId);
         if (it != pending.end() && (it->second.pingNumber != pingNumber || it->second.sounder != sounder)) {
-            completeFan(it->second);
+            // Out of the map first: a log callback that throws must not leave it to complete twice.
+            PendingFan done = std::move(it->second);
             pending.erase(it);
             it = pending.end();
+            completeFan(done);
         }
         if (it == pending.end()) {
             PendingFan f;
@@ -761,13 +768,29 @@ struct HacReader::Impl {
         completed.push_back(&added);
         if (counters)
             ++counters->fans;
+        if (writer && writer->getEnable())
+            pendingWrites.push_back(added.m_pingId);
     }
 
     void flushPending()
     {
-        for (auto& kv : pending)
+        std::map<std::uint32_t, PendingFan> done;
+        done.swap(pending);
+        for (auto& kv : done)
             completeFan(kv.second);
-        pending.clear();
+    }
+
+    // Writes the fans completed so far; their targets have been read by now.
+    void writeCompleted()
+    {
+        if (!writer || pendingWrites.empty())
+            return;
+        std::vector<std::uint64_t> ids;
+        ids.swap(pendingWrites);
+        PingFanContainer& fans = *objects.GetPingFanContainer();
+        for (std::uint64_t id : ids)
+            if (PingFan* f = fans.GetPingFanWithId(id))
+                writer->WritePingFan(*f, fans);
     }
 
     void onSingleTarget(std::uint64_t at)
@@ -850,9 +873,11 @@ struct HacReader::Impl {
     }
 };
 
-HacReader::HacReader(HacObjectMgr& objects) : m_impl(std::make_unique<Impl>(objects)), m_objects(objects)
+HacReader::HacReader(HacObjectMgr& objects, WriteAlgorithm* writer)
+    : m_impl(std::make_unique<Impl>(objects)), m_objects(objects)
 {
     m_impl->counters = &m_counters;
+    m_impl->writer = writer;
 }
 
 HacReader::~HacReader() { m_impl->closeFile(); }
@@ -1014,6 +1039,7 @@ std::uint64_t HacReader::ReadChunk(const ReaderParameter& prm)
         if (chunkDone())
             break;
     }
+    im.writeCompleted();
     return im.completed.size();
 }
 

@@ -16,7 +16,8 @@
 
 class HacReader {
 public:
-    explicit HacReader(HacObjectMgr& objects);
+    // Completed fans go to writer when it is enabled (null: no output).
+    HacReader(HacObjectMgr& objects, WriteAlgorithm* writer = nullptr);
     ~HacReader();
 
     // Lists the files of the source and indexes their pings; false (logged)

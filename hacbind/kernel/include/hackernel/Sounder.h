@@ -164,6 +164,7 @@ public:
     bool m_isMultiBeam = false;
     std::uint32_t m_nbBeamPerFan = 0;
     TimeElapse m_timeShift;  // added to the time of every ping of the sounder
+    std::uint16_t m_hacSounderTuple = 0;  // 210 (EK60) or 901 (generic): how it is written back
 
     // Transducer by index; null past the end.
     Transducer* GetTransducer(unsigned int index);
