@@ -94,6 +94,9 @@ std::int16_t clampToInt16(double v)
 
 struct HacReader::Impl {
     explicit Impl(HacObjectMgr& o) : objects(o) {}
+    ~Impl() { closeFile(); }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     HacObjectMgr& objects;
 
@@ -880,7 +883,7 @@ HacReader::HacReader(HacObjectMgr& objects, WriteAlgorithm* writer)
     m_impl->writer = writer;
 }
 
-HacReader::~HacReader() { m_impl->closeFile(); }
+HacReader::~HacReader() = default;
 
 void HacReader::Close()
 {
