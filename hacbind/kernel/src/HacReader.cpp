@@ -163,18 +163,16 @@ struct HacReader::Impl {
         completed.clear();
     }
 
-    // Opens a file and places pos after the optional prefix; false (logged)
-    // when it is not a HAC file.
-    bool openFile(const std::string& p)
+    // Opens a file and places pos after the optional prefix; the error text
+    // when it cannot be read as HAC (the caller logs it once its state is set).
+    std::string openFile(const std::string& p)
     {
         closeFile();
         path = p;
         damaged = 0;
         fp = std::fopen(p.c_str(), "rb");
-        if (!fp) {
-            HLog::Error("Could not open HAC file " + p);
-            return false;
-        }
+        if (!fp)
+            return "Could not open HAC file " + p;
         std::error_code ec;
         size = fs::file_size(p, ec);
         if (ec)
@@ -182,11 +180,10 @@ struct HacReader::Impl {
         std::uint64_t start = 0;
         if (!findSignature(start)) {
             closeFile();
-            HLog::Error("Not a HAC file (no signature tuple): " + p);
-            return false;
+            return "Not a HAC file (no signature tuple): " + p;
         }
         pos = start;
-        return true;
+        return std::string();
     }
 
     bool readAt(std::uint64_t off, std::uint8_t* dst, std::size_t n)
@@ -968,9 +965,21 @@ bool HacReader::Open(const std::string& source)
 
     // Files that cannot be opened or are not HAC are reported when reached.
     m_fileIndex = 0;
-    while (m_fileIndex < m_files.size() && !m_impl->openFile(m_files[m_fileIndex]))
-        ++m_fileIndex;
+    OpenReadableFile();
     return true;
+}
+
+bool HacReader::OpenReadableFile()
+{
+    while (m_fileIndex < m_files.size()) {
+        const std::string error = m_impl->openFile(m_files[m_fileIndex]);
+        if (error.empty())
+            return true;
+        // Past the bad file before logging: the log may not return.
+        ++m_fileIndex;
+        HLog::Error(error);
+    }
+    return false;
 }
 
 std::uint32_t HacReader::GetCurrentFileIndex() const
@@ -984,6 +993,11 @@ void HacReader::ReadConfig()
 {
     Impl& im = *m_impl;
     while (m_fileIndex < m_files.size()) {
+        if (!im.fp) {
+            if (!OpenReadableFile())
+                return;
+            continue;
+        }
         Impl::Header h;
         if (!im.peek(h, true)) {
             // End of this file: later files hold their own definitions.
@@ -1024,14 +1038,17 @@ std::uint64_t HacReader::ReadChunk(const ReaderParameter& prm)
         return false;
     };
     while (m_fileIndex < m_files.size()) {
+        if (!im.fp) {
+            if (!OpenReadableFile())
+                break;
+            continue;
+        }
         Impl::Header h;
-        if (!im.fp || !im.peek(h, true)) {
+        if (!im.peek(h, true)) {
             // End of a file: its pings are complete.
             im.flushPending();
             im.closeFile();
             ++m_fileIndex;
-            while (m_fileIndex < m_files.size() && !im.openFile(m_files[m_fileIndex]))
-                ++m_fileIndex;
             if (chunkDone())
                 break;
             continue;
@@ -1063,8 +1080,11 @@ bool HacReader::GoTo(const GoToTarget& target)
     Impl& im = *m_impl;
     im.pending.clear();
     m_fileIndex = entry.file;
-    if (!im.openFile(m_files[m_fileIndex]))
+    const std::string error = im.openFile(m_files[m_fileIndex]);
+    if (!error.empty()) {
+        HLog::Error(error);
         return false;
+    }
     // Replay the definitions and navigation that precede the ping.
     while (im.pos < entry.offset) {
         Impl::Header h;

@@ -61,6 +61,9 @@ public:
     const Counters& GetCounters() const { return m_counters; }
 
 private:
+    // Opens the file at m_fileIndex or the next readable one; false at the end.
+    bool OpenReadableFile();
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 
