@@ -103,6 +103,7 @@ public:
 
     // Channel in polar order (0 .. m_numberOfSoftChannel - 1); null past the end.
     SoftChannel* getSoftChannelPolarX(unsigned int polarIndex);
+    const SoftChannel* getSoftChannelPolarX(unsigned int polarIndex) const;
     // Channel by its soft channel id; null when the transducer has none.
     SoftChannel* getSoftChannel(std::uint16_t softChannelId);
     Platform* GetPlatform() { return m_platform.get(); }
