@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -426,6 +428,21 @@ private slots:
         QCOMPARE(m_app->MainFrame()->windowTitle(), QStringLiteral("Daskel - own1.tst"));
         QCOMPARE(m_app->RecentFiles(), QStringList{first});
         QCOMPARE(g_documentsMade, 1);
+    }
+
+    void progressDialogUsesTheFullRangeAndCancels() {
+        CProgressDlg dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Processing"));
+        QVERIFY(dialog.isVisible());
+        dialog.SetRange(0, 70000);
+        QCOMPARE(dialog.Bar()->maximum(), 70000);
+        for (int i = 0; i < 4464; ++i) dialog.Step();
+        QCOMPARE(dialog.Bar()->value(), 4464);
+        QVERIFY(!dialog.Cancelled());
+        auto* cancel = dialog.findChild<QPushButton*>();
+        QVERIFY(cancel && cancel->text() == QStringLiteral("Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(dialog.Cancelled());
     }
 
     void closingTheLastWindowEndsTheDocument() {
