@@ -13,12 +13,12 @@ namespace {
 const char kInvalidHeader[] = "Invalid 7k record header";
 const char kShortData[] = "Failed to read 7k record data section";
 
-// Bytes left in a regular file from `pos`; -1 when the file's length is unknown (a pipe).
-int64_t bytesLeft(std::FILE* file, uint64_t pos) {
+// Length of a regular file; -1 when unknown (a pipe, a stream in memory).
+int64_t fileLength(std::FILE* file) {
     struct stat st;
-    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    const uint64_t length = static_cast<uint64_t>(st.st_size);
-    return length > pos ? static_cast<int64_t>(length - pos) : 0;
+    const int fd = fileno(file);
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<int64_t>(st.st_size);
 }
 
 // Reads `count` bytes of unknown availability in chunks, so that a size field
@@ -42,13 +42,17 @@ C7kHandler::~C7kHandler() { Clear(); }
 
 void C7kHandler::Clear() {
     m_records.clear();
-    m_buffers.clear();
+    m_store.clear();
     m_strFilePath.clear();
 }
 
 bool C7kHandler::ReadFile(const std::string& path, const Message& message) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
+    // Most records are small: one large stream buffer saves a system call per few records.
+    const size_t bufferSize = size_t(1) << 20;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
+    if (buffer) std::setvbuf(file, buffer.get(), _IOFBF, bufferSize);
     const bool ok = ReadRecords(file, path, message);
     std::fclose(file);
     return ok;
@@ -57,6 +61,7 @@ bool C7kHandler::ReadFile(const std::string& path, const Message& message) {
 bool C7kHandler::ReadRecords(std::FILE* file, const std::string& path, const Message& message) {
     std::fseek(file, 0, SEEK_SET);
     Clear();
+    const int64_t length = fileLength(file);
     m_strFilePath = path;
 
     auto fail = [&](const char* text) {
@@ -76,26 +81,25 @@ bool C7kHandler::ReadRecords(std::FILE* file, const std::string& path, const Mes
         const uint64_t dataBytes = uint64_t(size) - s7k::kHeaderSize;
 
         // Decided before any allocation: a damaged size never asks for more than the file holds.
-        const int64_t left = bytesLeft(file, pos);
-        std::unique_ptr<uint8_t[]> bytes;
-        if (left >= 0) {
-            if (static_cast<uint64_t>(left) < dataBytes) return fail(kShortData);
-            bytes.reset(new (std::nothrow) uint8_t[size]);
+        uint8_t* bytes = nullptr;
+        if (length >= 0) {
+            const uint64_t left = static_cast<uint64_t>(length) > pos ? static_cast<uint64_t>(length) - pos : 0;
+            if (left < dataBytes) return fail(kShortData);
+            bytes = m_store.allocate(size, left + s7k::kHeaderSize);
             if (!bytes) return fail(kShortData);
-            std::memcpy(bytes.get(), header, sizeof header);
-            if (std::fread(bytes.get() + s7k::kHeaderSize, 1, dataBytes, file) != dataBytes) return fail(kShortData);
+            std::memcpy(bytes, header, sizeof header);
+            if (std::fread(bytes + s7k::kHeaderSize, 1, dataBytes, file) != dataBytes) return fail(kShortData);
         } else {
             std::vector<uint8_t> data;
             if (!readGrowing(file, dataBytes, data)) return fail(kShortData);
-            bytes.reset(new (std::nothrow) uint8_t[size]);
+            bytes = m_store.allocate(size, uint64_t(1) << 20);
             if (!bytes) return fail(kShortData);
-            std::memcpy(bytes.get(), header, sizeof header);
-            if (dataBytes) std::memcpy(bytes.get() + s7k::kHeaderSize, data.data(), dataBytes);
+            std::memcpy(bytes, header, sizeof header);
+            if (dataBytes) std::memcpy(bytes + s7k::kHeaderSize, data.data(), dataBytes);
         }
         pos += dataBytes;
 
-        m_records.emplace_back(bytes.get(), number, size);
-        m_buffers.push_back(std::move(bytes));
+        m_records.emplace_back(bytes, number, size);
         ++number;
 
         if (std::fread(header, 1, sizeof header, file) != sizeof header) return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "record_store.h"
 #include "s7k_data.h"
 
 namespace daskel {
@@ -33,7 +34,7 @@ public:
 
 private:
     std::vector<C7kData> m_records;
-    std::vector<std::unique_ptr<uint8_t[]>> m_buffers;  // the bytes of m_records, same order
+    RecordStore m_store;  // the bytes of m_records
     std::string m_strFilePath;
 };
 
