@@ -1,0 +1,251 @@
+#include "daskel/BaseDaskel.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "daskel/Document.h"
+#include "daskel/Format.h"
+
+namespace daskel {
+
+namespace {
+// A dump above this many bytes asks first: about one second per 10000 bytes.
+constexpr std::size_t LARGE_DUMP = 50000;
+}  // namespace
+
+CBaseDaskel::CBaseDaskel(CDaskelDoc& document, TextSink& sink, Prompt& prompt, ProgressHost& progress)
+    : m_document(document), m_sink(sink), m_prompt(prompt), m_progress(progress) {
+    m_document.AddView(this);
+}
+
+CBaseDaskel::~CBaseDaskel() { m_document.RemoveView(this); }
+
+// ---------------------------------------------------------------- output
+
+void CBaseDaskel::Insert(CharFormat format, bool bold, const std::string& text) {
+    if (!text.empty()) m_sink.Insert(format, bold, text);
+}
+
+void CBaseDaskel::ClearText() { m_sink.Clear(); }
+
+void CBaseDaskel::AddText(const std::string& text) { Insert(CharFormat::Normal, false, text); }
+
+void CBaseDaskel::AddTitle(const std::string& text, bool newline) {
+    Insert(CharFormat::Title, false, newline ? text + "\r\n" : text);
+}
+
+void CBaseDaskel::AddHeading(const std::string& text, bool newline) {
+    Insert(CharFormat::Heading, false, newline ? text + "\r\n" : text);
+}
+
+const char* CBaseDaskel::LabelTabs(std::size_t length) {
+    if (length < 8) return "\t\t\t";
+    if (length < 14) return "\t\t";
+    return "\t";
+}
+
+void CBaseDaskel::AddLabel(const std::string& label) {
+    Insert(CharFormat::Label, false, label);
+    Insert(CharFormat::Normal, false, LabelTabs(label.size()));
+}
+
+#define DASKEL_FIELD(TYPE, FMT, CAST)                                                   \
+    void CBaseDaskel::AddField(const std::string& label, TYPE value, bool newline) {    \
+        AddLabel(label);                                                                \
+        std::string text = Format(FMT, static_cast<CAST>(value));                       \
+        if (newline) text += "\r\n";                                                    \
+        Insert(CharFormat::Normal, false, text);                                        \
+    }
+
+DASKEL_FIELD(std::uint8_t, "%d", int)
+DASKEL_FIELD(std::int8_t, "%d", int)
+DASKEL_FIELD(std::uint16_t, "%d", int)
+DASKEL_FIELD(std::int16_t, "%d", int)
+DASKEL_FIELD(std::int32_t, "%d", int)
+DASKEL_FIELD(std::uint32_t, "%u", unsigned)
+DASKEL_FIELD(float, "%.6f", double)
+DASKEL_FIELD(double, "%.6f", double)
+DASKEL_FIELD(std::int64_t, "%lld", long long)
+#undef DASKEL_FIELD
+
+void CBaseDaskel::AddField(const std::string& label, const std::string& value, bool newline) {
+    AddLabel(label);
+    Insert(CharFormat::Normal, false, newline ? value + "\r\n" : value);
+}
+
+void CBaseDaskel::AddField(const std::string& label, const char* value, bool newline) {
+    AddField(label, std::string(value ? value : ""), newline);
+}
+
+void CBaseDaskel::Raw(const std::string& text, bool blank, int bold) {
+    Insert(CharFormat::Raw, bold == 1, blank ? text + " " : text);
+}
+
+void CBaseDaskel::AddHexWord(std::uint16_t value, bool blank, int bold) {
+    Raw(Format("%04x", static_cast<unsigned>(value)), blank, bold);
+}
+
+void CBaseDaskel::AddHexByte(std::uint8_t value, bool blank, int bold) {
+    Raw(Format("%02x", static_cast<unsigned>(value)), blank, bold);
+}
+
+void CBaseDaskel::AddRawText(const std::string& text, bool blank, int bold) { Raw(text, blank, bold); }
+
+void CBaseDaskel::AddRule(int n) {
+    Raw(std::string(static_cast<std::size_t>(std::max(n, 0)), '-') + "\r\n", false, 0);
+}
+
+void CBaseDaskel::ShowRawBinary(const std::uint8_t* data, std::size_t size) {
+    AddText("\r\n");
+    AddHeading("Raw Binary Data", true);
+    AddText("\r\n");
+    if (size > LARGE_DUMP) {
+        const std::string question = Format("Large file size, will take upto %llu seconds to display",
+                                            static_cast<unsigned long long>(size / 10000));
+        if (m_prompt.OkCancel(question) == Answer::Cancel) return;
+    }
+    if (data == nullptr) {
+        m_prompt.Message("No data to display");
+        return;
+    }
+    for (std::size_t offset = 0; offset < size; offset += 16) {
+        const std::size_t n = std::min<std::size_t>(16, size - offset);
+        std::string hex = Format("%06llx  ", static_cast<unsigned long long>(offset));
+        std::string chars;
+        for (std::size_t i = 0; i < 16; ++i) {
+            if (i < n) {
+                const std::uint8_t byte = data[offset + i];
+                hex += Format("%02x ", static_cast<unsigned>(byte));
+                // Printable ASCII only: the pane is Latin-1 and control bytes would break lines.
+                chars += (byte >= 0x20 && byte <= 0x7E) ? static_cast<char>(byte) : '.';
+            } else {
+                hex += "   ";  // keep the character column aligned on a short last line
+            }
+        }
+        hex += "  ";
+        AddRawText(hex, false, 0);
+        AddRawText(chars, false, 0);
+        AddText("\r\n");
+    }
+}
+
+// ---------------------------------------------------------------- list
+
+std::vector<ListColumn> CBaseDaskel::Columns() const { return {}; }
+
+bool CBaseDaskel::FillList() {
+    FillRows(0, [](std::size_t) { return ListRow{}; });
+    return true;
+}
+
+void CBaseDaskel::ShowRecord(std::size_t) {}
+
+void CBaseDaskel::BeginFill(std::size_t count) {
+    m_bFilling = true;
+    if (m_observer) m_observer->RowsAboutToReset();
+    m_rows.clear();
+    m_rows.reserve(count);
+    m_nCurrentRow = -1;
+    m_nSelected = -1;  // the rows are new: whatever was shown is no longer a row
+    m_fillProgress = m_progress.Begin();
+    m_fillProgress->SetRange(0, ProgressCount(count));
+}
+
+bool CBaseDaskel::StepFill() {
+    m_fillProgress->Step();
+    return !m_fillProgress->Cancelled();
+}
+
+void CBaseDaskel::EndFill() {
+    m_fillProgress.reset();
+    if (m_observer) m_observer->RowsReset();
+    m_bFilling = false;
+}
+
+void CBaseDaskel::OnInitialUpdate() {
+    m_strTitle = m_document.GetFilePath();
+    FillList();
+    if (m_observer) m_observer->TitleChanged(m_strTitle);
+    m_bInitialised = true;
+    SelectRow(0);
+}
+
+void CBaseDaskel::OnUpdate(CBaseDaskel*, int hint) {
+    if (!m_bInitialised) return;
+    if (hint == HINT_REDISPLAY) {
+        m_nSelected = -1;
+        OnItemChangedList();
+    } else if (hint == HINT_FILE_LOADED) {
+        FillList();
+        m_strTitle = m_document.GetFilePath();
+        if (m_observer) m_observer->TitleChanged(m_strTitle);
+        SelectRow(0);
+    }
+}
+
+void CBaseDaskel::OnItemChangedList() {
+    if (!m_bInitialised || m_bFilling) return;
+    const int row = m_nCurrentRow;
+    if (row >= 0 && static_cast<std::size_t>(row) < m_rows.size() && row != m_nSelected) {
+        m_nSelected = row;
+        ClearText();
+        ShowRecord(m_rows[static_cast<std::size_t>(row)].record);
+    }
+    m_sink.ScrollToTop();
+}
+
+void CBaseDaskel::SelectRow(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size()) return;
+    m_nCurrentRow = row;
+    if (row == 0) m_nSelected = -1;  // row 0 is always shown again
+    if (m_observer) m_observer->CurrentRowChanged(row);
+    OnItemChangedList();
+}
+
+void CBaseDaskel::SetCurrentRow(int row) {
+    if (row < -1 || (row >= 0 && static_cast<std::size_t>(row) >= m_rows.size())) return;
+    m_nCurrentRow = row;
+    OnItemChangedList();
+}
+
+void CBaseDaskel::SortByColumn(int column) {
+    if (column < 0 || m_bFilling) return;
+    const auto col = static_cast<std::size_t>(column);
+    if (m_rows.empty() || std::any_of(m_rows.begin(), m_rows.end(),
+                                      [col](const ListRow& r) { return r.keys.size() <= col; }))
+        return;
+    const bool hadCurrent = m_nCurrentRow >= 0;
+    const bool currentShown = hadCurrent && m_nCurrentRow == m_nSelected;
+    const std::size_t currentRecord = hadCurrent ? m_rows[static_cast<std::size_t>(m_nCurrentRow)].record : 0;
+    if (m_observer) m_observer->RowsAboutToReset();
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [col](const ListRow& a, const ListRow& b) { return a.keys[col] < b.keys[col]; });
+    // The selection follows its record, and so does the row last shown.
+    int newRow = -1;
+    if (hadCurrent) {
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].record == currentRecord) { newRow = static_cast<int>(i); break; }
+    }
+    m_nCurrentRow = newRow;
+    m_nSelected = currentShown ? newRow : -1;
+    if (m_observer) {
+        m_observer->RowsReset();
+        if (newRow >= 0) m_observer->CurrentRowChanged(newRow);
+    }
+}
+
+void CBaseDaskel::OnShowRaw() {
+    m_bShowRaw = !m_bShowRaw;
+    OnUpdate(this, HINT_REDISPLAY);
+    m_document.UpdateAllViews(this, HINT_REDISPLAY);
+}
+
+void CBaseDaskel::OnBeforeRead() {
+    if (m_observer) m_observer->RowsAboutToReset();
+    m_rows.clear();
+    m_nCurrentRow = -1;
+    m_nSelected = -1;
+    if (m_observer) m_observer->RowsReset();
+}
+
+}  // namespace daskel

@@ -1,0 +1,250 @@
+// Rows, selection, sorting, reloads and Show Raw of the record view.
+#include <map>
+
+#include "fixture.h"
+
+namespace daskel::test {
+namespace {
+
+// Records are numbers standing for record types; each path names a list of them.
+class TypeHandler : public FormatHandler {
+public:
+    explicit TypeHandler(std::map<std::string, std::vector<int>> files) : m_files(std::move(files)) {}
+    bool ReadFile(const std::string& path, Prompt&, Progress& progress) override {
+        Clear();
+        m_path = path;
+        for (int type : m_files[path]) {
+            if (progress.Cancelled()) break;
+            types.push_back(type);
+            progress.Step();
+        }
+        return true;
+    }
+    void Clear() override {
+        // The views must have dropped every row that points at these records.
+        for (CBaseDaskel* view : views)
+            if (!view->Rows().empty()) ++clearsUnderRows;
+        types.clear();
+        m_path.clear();
+    }
+    std::string GetFilePath() const override { return m_path; }
+    std::size_t RecordCount() const override { return types.size(); }
+
+    std::vector<int> types;
+    std::vector<CBaseDaskel*> views;
+    int clearsUnderRows = 0;
+
+private:
+    std::map<std::string, std::vector<int>> m_files;
+    std::string m_path;
+};
+
+class TypeView : public CBaseDaskel {
+public:
+    using CBaseDaskel::CBaseDaskel;
+    std::vector<ListColumn> Columns() const override { return {{"Record", 110}, {"Time Tag", 70}, {"Pkt Pos", 50}}; }
+    bool FillList() override {
+        const auto& types = Handler().types;
+        FillRows(types.size(), [&](std::size_t i) {
+            ListRow row;
+            row.texts = {Format("%d", types[i]), "", Format("%d", static_cast<int>(i + 1))};
+            row.record = i;
+            row.image = types[i] == 7200 ? IMAGE_HEADER : IMAGE_RECORD;
+            row.keys = {SortKey{std::int64_t{types[i]}}, SortKey{}, SortKey{std::int64_t(i + 1)}};
+            return row;
+        });
+        return true;
+    }
+    void ShowRecord(std::size_t record) override {
+        AddTitle(Format("Record %d", Handler().types[record]), true);
+        if (m_bShowRaw) AddText("raw");
+        shown.push_back(record);
+    }
+    TypeHandler& Handler() const { return *GetDocument().HandlerAs<TypeHandler>(); }
+    std::vector<std::size_t> shown;
+};
+
+struct Listener : ListObserver {
+    void RowsAboutToReset() override { ++resets; }
+    void RowsReset() override { rowsAfter = view->Rows().size(); }
+    void CurrentRowChanged(int row) override { current = row; }
+    void TitleChanged(const std::string& t) override { title = t; }
+    const CBaseDaskel* view = nullptr;
+    int resets = 0;
+    std::size_t rowsAfter = 0;
+    int current = -2;
+    std::string title;
+};
+
+struct ListFixture : ::testing::Test {
+    ListFixture() {
+        auto h = std::make_unique<TypeHandler>(std::map<std::string, std::vector<int>>{
+            {"/data/a.s7k", {7000, 1003, 7200, 7000, 1015}},
+            {"/data/b.s7k", {7004}},
+            {"/data/big.s7k", std::vector<int>(70000, 7000)}});
+        handler = h.get();
+        doc = std::make_unique<C7kDaskelDoc>(std::move(h));
+        doc->SetPathName("/data/a.s7k");
+        doc->Serialize("/data/a.s7k", prompt, progress);
+        view = std::make_unique<TypeView>(*doc, sink, prompt, progress);
+        handler->views.push_back(view.get());
+        listener.view = view.get();
+        view->SetObserver(&listener);
+        view->OnInitialUpdate();
+    }
+    ~ListFixture() override { view->SetObserver(nullptr); }
+    std::vector<int> RowTypes() const {
+        std::vector<int> out;
+        for (const ListRow& row : view->Rows()) out.push_back(handler->types[row.record]);
+        return out;
+    }
+    RecordingSink sink;
+    RecordingPrompt prompt;
+    RecordingProgressHost progress;
+    TypeHandler* handler = nullptr;
+    std::unique_ptr<C7kDaskelDoc> doc;
+    std::unique_ptr<TypeView> view;
+    Listener listener;
+};
+
+TEST_F(ListFixture, InitialUpdateListsEveryRecordAndShowsTheFirst) {
+    EXPECT_EQ(RowTypes(), (std::vector<int>{7000, 1003, 7200, 7000, 1015}));
+    EXPECT_EQ(view->Rows()[2].image, IMAGE_HEADER);
+    EXPECT_EQ(view->Rows()[1].texts, (std::vector<std::string>{"1003", "", "2"}));
+    EXPECT_EQ(view->m_strTitle, "/data/a.s7k");
+    EXPECT_EQ(listener.title, "/data/a.s7k");
+    EXPECT_EQ(view->shown, std::vector<std::size_t>{0});
+    EXPECT_EQ(view->m_nSelected, 0);
+    EXPECT_EQ(listener.current, 0);
+    EXPECT_EQ(sink.Text(), "Record 7000\r\n");
+    EXPECT_EQ(progress.lastUpper, 5);
+    EXPECT_EQ(progress.lastSteps, 5);
+}
+
+TEST_F(ListFixture, SelectionChangesShowEachRecordOnce) {
+    view->SetCurrentRow(2);
+    view->SetCurrentRow(2);
+    view->SetCurrentRow(-1);  // a row losing its selection changes nothing
+    view->SetCurrentRow(9);   // no such row
+    view->SetCurrentRow(1);
+    EXPECT_EQ(view->shown, (std::vector<std::size_t>{0, 2, 1}));
+    EXPECT_EQ(sink.Text(), "Record 1003\r\n");
+    EXPECT_GE(sink.scrolls, 5);
+}
+
+TEST_F(ListFixture, SelectRowZeroAlwaysShowsAgain) {
+    view->SelectRow(0);
+    view->SelectRow(0);
+    EXPECT_EQ(view->shown, (std::vector<std::size_t>{0, 0, 0}));
+    view->SelectRow(5);  // past the end: nothing
+    EXPECT_EQ(view->shown.size(), 3u);
+}
+
+TEST_F(ListFixture, SortsAreStableAscendingAndTheSelectionFollowsItsRecord) {
+    view->SetCurrentRow(3);  // the second 7000
+    const struct { int column; std::vector<int> types; int selectedRow; } cases[] = {
+        {0, {1003, 1015, 7000, 7000, 7200}, 3},
+        {0, {1003, 1015, 7000, 7000, 7200}, 3},  // a second click sorts the same way
+        {1, {1003, 1015, 7000, 7000, 7200}, 3},  // every pair equal: order kept
+        {2, {7000, 1003, 7200, 7000, 1015}, 3},  // file order again
+        {5, {7000, 1003, 7200, 7000, 1015}, 3},  // no such column
+    };
+    for (const auto& c : cases) {
+        view->SortByColumn(c.column);
+        EXPECT_EQ(RowTypes(), c.types) << "column " << c.column;
+        EXPECT_EQ(view->CurrentRow(), c.selectedRow);
+        EXPECT_EQ(view->m_nSelected, c.selectedRow);
+        EXPECT_EQ(listener.current, c.selectedRow);
+    }
+    // The two 7000 rows kept their file order under the sort by type.
+    view->SortByColumn(0);
+    EXPECT_EQ(view->Rows()[2].record, 0u);
+    EXPECT_EQ(view->Rows()[3].record, 3u);
+    EXPECT_EQ(view->shown, (std::vector<std::size_t>{0, 3}));
+}
+
+TEST_F(ListFixture, AfterASortTheRowUnderTheOldIndexIsShown) {
+    view->SetCurrentRow(1);  // 1003, record 1
+    view->SortByColumn(0);   // 1003 moves to row 0
+    view->SetCurrentRow(1);  // row 1 now holds 1015: it must be shown
+    EXPECT_EQ(view->shown, (std::vector<std::size_t>{0, 1, 4}));
+    EXPECT_EQ(sink.Text(), "Record 1015\r\n");
+}
+
+TEST_F(ListFixture, OwnOpenReadsIntoTheSameDocumentAndShowsTheNewFirstRecord) {
+    view->SetCurrentRow(0);
+    const int resetsBefore = listener.resets;
+    EXPECT_TRUE(doc->OpenFromOwnDialog("/data/b.s7k", prompt, progress));
+    EXPECT_EQ(handler->clearsUnderRows, 0);  // rows were dropped before the records
+    EXPECT_GE(listener.resets, resetsBefore + 2);
+    EXPECT_EQ(RowTypes(), std::vector<int>{7004});
+    EXPECT_EQ(view->m_strTitle, "/data/b.s7k");
+    EXPECT_EQ(listener.title, "/data/b.s7k");
+    EXPECT_EQ(doc->GetPathName(), "/data/a.s7k");  // path name and title stay
+    EXPECT_EQ(doc->GetTitle(), "a.s7k");
+    // One row, and row 0 was the row shown before: the new record is shown all the same.
+    EXPECT_EQ(view->shown, (std::vector<std::size_t>{0, 0}));
+    EXPECT_EQ(sink.Text(), "Record 7004\r\n");
+}
+
+TEST_F(ListFixture, ShowRawRedisplaysEveryViewOfTheDocument) {
+    RecordingSink sink2;
+    TypeView second(*doc, sink2, prompt, progress);
+    handler->views.push_back(&second);
+    second.OnInitialUpdate();
+    view->OnShowRaw();
+    EXPECT_TRUE(view->m_bShowRaw);
+    EXPECT_FALSE(second.m_bShowRaw);
+    EXPECT_EQ(view->shown.size(), 2u);
+    EXPECT_EQ(second.shown.size(), 2u);
+    EXPECT_EQ(sink.Text(), "Record 7000\r\nraw");
+    EXPECT_EQ(sink2.Text(), "Record 7000\r\n");
+    handler->views.pop_back();
+}
+
+TEST_F(ListFixture, ListFillUsesTheFullIntRange) {
+    doc->OpenFromOwnDialog("/data/big.s7k", prompt, progress);
+    EXPECT_EQ(view->Rows().size(), 70000u);
+    EXPECT_EQ(progress.lastLower, 0);
+    EXPECT_EQ(progress.lastUpper, 70000);
+    EXPECT_EQ(progress.lastSteps, 70000);
+}
+
+TEST_F(ListFixture, CancelledFillKeepsTheRowsMadeSoFar) {
+    progress.cancelAfter = 3;
+    doc->OpenFromOwnDialog("/data/a.s7k", prompt, progress);
+    EXPECT_EQ(handler->types.size(), 3u);  // the read stopped too
+    EXPECT_EQ(view->Rows().size(), 3u);
+    EXPECT_FALSE(view->m_bFilling);
+    EXPECT_EQ(view->shown.back(), 0u);
+}
+
+TEST_F(ListFixture, NothingHappensBeforeTheFirstUpdate) {
+    RecordingSink sink2;
+    TypeView fresh(*doc, sink2, prompt, progress);
+    fresh.OnUpdate(nullptr, HINT_FILE_LOADED);
+    fresh.OnUpdate(nullptr, HINT_REDISPLAY);
+    fresh.SetCurrentRow(0);
+    EXPECT_TRUE(fresh.Rows().empty());
+    EXPECT_TRUE(fresh.shown.empty());
+    EXPECT_TRUE(sink2.runs.empty());
+}
+
+TEST(BaseView, EmptyDocumentShowsAnEmptyList) {
+    C7kDaskelDoc doc{std::make_unique<EmptyHandler>()};
+    RecordingSink sink;
+    RecordingPrompt prompt;
+    NullProgressHost progress;
+    doc.Serialize("/tmp/x.s7k", prompt, progress);
+    CBaseDaskel view(doc, sink, prompt, progress);
+    view.OnInitialUpdate();
+    EXPECT_TRUE(view.Rows().empty());
+    EXPECT_TRUE(view.Columns().empty());
+    EXPECT_EQ(view.m_strTitle, "/tmp/x.s7k");
+    EXPECT_TRUE(sink.runs.empty());
+    view.OnShowRaw();
+    EXPECT_TRUE(view.m_bShowRaw);
+}
+
+}  // namespace
+}  // namespace daskel::test

@@ -1,0 +1,34 @@
+#include "daskel/Formats.h"
+
+#include "daskel/BaseDaskel.h"
+
+namespace daskel {
+namespace {
+
+template <class Doc>
+std::function<std::unique_ptr<CDaskelDoc>()> DocumentOf() {
+    // Until a format's reader is in, its document reads nothing.
+    return [] { return std::make_unique<Doc>(std::make_unique<EmptyHandler>()); };
+}
+
+std::unique_ptr<CBaseDaskel> BaseView(CDaskelDoc& doc, TextSink& sink, Prompt& prompt, ProgressHost& progress) {
+    return std::make_unique<CBaseDaskel>(doc, sink, prompt, progress);
+}
+
+}  // namespace
+
+void RegisterDaskelFormats(FormatRegistry& registry) {
+    registry.Register({129, "Daskel xtf", "XTF Files(*.xtf)", {".xtf"}, "Triron ISIS xtf File",
+                       "Daskel xtf LogFile", DocumentOf<CXtfDaskelDoc>(), BaseView});
+    registry.Register({131, "Daskel raw", "Log Files (*.raw)", {".raw"}, " Reson raw File", "Daskel raw LogFile",
+                       DocumentOf<CRawDaskelDoc>(), BaseView});
+    // ".em3" files are EM datagram files too: they go to the EM type, not to XTF.
+    registry.Register({132, "Daskel all", "Log Files (*.all)", {".all", ".em3"}, " Simrad all File",
+                       "Daskel all LogFile", DocumentOf<CEM3DaskelDoc>(), BaseView});
+    registry.Register({133, "Daskel 294", "Log Files (*.294)", {".294"}, " Reson 294 File", "Daskel 294 LogFile",
+                       DocumentOf<CP294DaskelDoc>(), BaseView});
+    registry.Register({130, "Daskel s7k", "Log Files (*.s7k)", {".s7k"}, " Reson 7k File", "Daskel s7k LogFile",
+                       DocumentOf<C7kDaskelDoc>(), BaseView});
+}
+
+}  // namespace daskel
