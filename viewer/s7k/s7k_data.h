@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bounded_reader.h"
+#include "indexed_record.h"
 
 namespace daskel {
 
@@ -44,12 +45,6 @@ struct Time7k {
 
     // Reads the 10 bytes at `offset`; throws RecordEnds when they are not held.
     static Time7k read(const BoundedReader& r, uint64_t offset);
-};
-
-// The beginning shared by the records that are sorted by their position in the file.
-struct IndexedRecord {
-    const uint8_t* m_pBuffer = nullptr;
-    int m_nIndex = 0;  // position in the file, from 1
 };
 
 // One whole record. The bytes belong to whoever made the record (the handler,

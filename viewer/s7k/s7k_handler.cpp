@@ -46,26 +46,26 @@ void C7kHandler::Clear() {
     m_strFilePath.clear();
 }
 
-bool C7kHandler::ReadFile(const std::string& path, const Message& message) {
+bool C7kHandler::ReadFile(const std::string& path, Prompt& prompt, Progress& progress) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     // Most records are small: one large stream buffer saves a system call per few records.
     const size_t bufferSize = size_t(1) << 20;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
     if (buffer) std::setvbuf(file, buffer.get(), _IOFBF, bufferSize);
-    const bool ok = ReadRecords(file, path, message);
+    const bool ok = ReadRecords(file, path, prompt, progress);
     std::fclose(file);
     return ok;
 }
 
-bool C7kHandler::ReadRecords(std::FILE* file, const std::string& path, const Message& message) {
+bool C7kHandler::ReadRecords(std::FILE* file, const std::string& path, Prompt& prompt, Progress& progress) {
     std::fseek(file, 0, SEEK_SET);
     Clear();
     const int64_t length = fileLength(file);
     m_strFilePath = path;
 
     auto fail = [&](const char* text) {
-        if (message) message(text);
+        prompt.Message(text);
         return false;
     };
 
@@ -104,6 +104,8 @@ bool C7kHandler::ReadRecords(std::FILE* file, const std::string& path, const Mes
 
         if (std::fread(header, 1, sizeof header, file) != sizeof header) return true;
         pos += sizeof header;
+        // Cancel keeps the records read so far; asked now and then, as asking may be slow.
+        if (number % 1024 == 2 && progress.Cancelled()) return false;
     }
 }
 

@@ -3,32 +3,31 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "daskel/Document.h"
 #include "record_store.h"
 #include "s7k_data.h"
 
 namespace daskel {
 
-class C7kHandler {
+class C7kHandler : public FormatHandler {
 public:
-    // Shows a message that has only an OK button.
-    using Message = std::function<void(const std::string&)>;
-
     C7kHandler() = default;
-    virtual ~C7kHandler();
+    ~C7kHandler() override;
     C7kHandler(const C7kHandler&) = delete;
     C7kHandler& operator=(const C7kHandler&) = delete;
 
     // Opens `path` for reading; when it cannot be opened returns false and keeps the records held.
-    bool ReadFile(const std::string& path, const Message& message);
-    // Reads the whole open file from its beginning; records read before a failure stay.
-    bool ReadRecords(std::FILE* file, const std::string& path, const Message& message);
-    void Clear();
-    const std::string& GetFilePath() const { return m_strFilePath; }
+    bool ReadFile(const std::string& path, Prompt& prompt, Progress& progress) override;
+    // Reads the whole open file from its beginning; records read before a
+    // failure (or before Cancel) stay.
+    bool ReadRecords(std::FILE* file, const std::string& path, Prompt& prompt, Progress& progress);
+    void Clear() override;
+    std::string GetFilePath() const override { return m_strFilePath; }
+    std::size_t RecordCount() const override { return m_records.size(); }
 
     const std::vector<C7kData>& records() const { return m_records; }
 

@@ -29,11 +29,4 @@ int CompareRecordType(const C7kData* a, const C7kData* b) {
 
 int CompareNothing(const C7kData*, const C7kData*) { return 0; }
 
-int CompareRecordIndex(const IndexedRecord* a, const IndexedRecord* b) {
-    if (!a || !b) return 0;
-    const uint32_t x = static_cast<uint32_t>(a->m_nIndex);
-    const uint32_t y = static_cast<uint32_t>(b->m_nIndex);
-    return x > y ? 1 : x < y ? -1 : 0;
-}
-
 }  // namespace daskel

@@ -22,7 +22,6 @@ C7kRowTexts Make7kRowTexts(const C7kData& record);
 // The three sort callbacks of the list: -1, 0 or 1; 0 when either record is null.
 int CompareRecordType(const C7kData* a, const C7kData* b);
 int CompareNothing(const C7kData* a, const C7kData* b);
-// Shared by every record class that begins with IndexedRecord.
-int CompareRecordIndex(const IndexedRecord* a, const IndexedRecord* b);
+// The third, CompareRecordIndex, is shared with the other formats (indexed_record.h).
 
 }  // namespace daskel

@@ -10,9 +10,11 @@
 #include <random>
 #include <string>
 
-#include "s7k_bench_rows.h"
+#include "record_store.h"
 #include "s7k_fixture.h"
+#include "s7k_format.h"
 #include "s7k_handler.h"
+#include "s7k_view.h"
 
 namespace {
 
@@ -52,6 +54,23 @@ void writeBenchFile(const std::string& path, uint64_t target) {
     std::fclose(f);
 }
 
+class SilentPrompt : public daskel::Prompt {
+public:
+    void Message(const std::string&, daskel::MessageIcon) override {}
+    daskel::Answer OkCancel(const std::string&) override { return daskel::Answer::Ok; }
+};
+
+class NullSink : public daskel::TextSink {
+public:
+    void Clear() override {}
+    void Insert(daskel::CharFormat, bool, const std::string&) override {}
+};
+
+SilentPrompt g_prompt;
+daskel::NullProgress g_progress;
+daskel::NullProgressHost g_progressHost;
+NullSink g_sink;
+
 void BM_CatToDevNull(benchmark::State& state) {
     const std::string command = "cat '" + g_path + "' > /dev/null";
     for (auto _ : state) {
@@ -60,47 +79,68 @@ void BM_CatToDevNull(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes));
 }
 
+// Writing every page of fresh memory of the file's size: the floor of any
+// reader that keeps the whole file in memory.
+void BM_TouchFreshMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        daskel::RecordStore store;
+        uint64_t left = g_bytes;
+        while (left > 0) {
+            const uint64_t n = left < (uint64_t(4) << 20) ? left : (uint64_t(4) << 20);
+            uint8_t* p = store.allocate(n, left);
+            for (uint64_t i = 0; i < n; i += 4096) p[i] = 1;
+            benchmark::DoNotOptimize(p);
+            left -= n;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes));
+}
+
 void BM_ReadFile(benchmark::State& state) {
     size_t records = 0;
     for (auto _ : state) {
         daskel::C7kHandler handler;
-        if (!handler.ReadFile(g_path, [](const std::string&) {})) state.SkipWithError("read failed");
+        if (!handler.ReadFile(g_path, g_prompt, g_progress)) state.SkipWithError("read failed");
         records = handler.records().size();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes));
     state.counters["records"] = static_cast<double>(records);
 }
 
-void BM_ReadFileAndBuildRows(benchmark::State& state) {
+// What opening a document costs: the read, then the view's list rows.
+void BM_ReadFileAndFillList(benchmark::State& state) {
     size_t rows = 0;
     for (auto _ : state) {
-        daskel::C7kHandler handler;
-        if (!handler.ReadFile(g_path, [](const std::string&) {})) state.SkipWithError("read failed");
-        rows = daskel::benchBuildRows(handler);
+        std::unique_ptr<daskel::CDaskelDoc> doc = daskel::MakeS7kDocument();
+        if (!doc->LoadFile(g_path, g_prompt, g_progressHost)) state.SkipWithError("read failed");
+        daskel::C7kDaskel view(*doc, g_sink, g_prompt, g_progressHost);
+        view.FillList();
+        rows = view.Rows().size();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes));
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-// List rows alone, for one million records already in memory.
-void BM_BuildOneMillionRows(benchmark::State& state) {
-    daskel::C7kHandler handler;
-    handler.ReadFile(g_path, [](const std::string&) {});
-    if (handler.records().size() < 1000000) {
-        state.SkipWithError("file holds fewer than one million records");
-        return;
-    }
-    size_t rows = 0;
-    for (auto _ : state) rows = daskel::benchBuildRows(handler, 1000000);
-    state.counters["rows"] = static_cast<double>(rows);
+// The list rows alone, records already in memory; reported per million rows.
+void BM_FillList(benchmark::State& state) {
+    std::unique_ptr<daskel::CDaskelDoc> doc = daskel::MakeS7kDocument();
+    doc->LoadFile(g_path, g_prompt, g_progressHost);
+    daskel::C7kDaskel view(*doc, g_sink, g_prompt, g_progressHost);
+    for (auto _ : state) view.FillList();
+    const double rows = static_cast<double>(view.Rows().size());
+    state.counters["rows"] = rows;
+    state.counters["s_per_million_rows"] =
+        benchmark::Counter(rows / 1e6 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
 
 BENCHMARK(BM_CatToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_TouchFreshMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ReadFileAndBuildRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_BuildOneMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadFileAndFillList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Usage: s7k_bench [--s7k_bench_file=PATH] [--s7k_bench_mb=N] [benchmark flags].
 // The file is generated, warmed once by cat, and deleted at the end.

@@ -7,6 +7,7 @@
 #include <limits>
 #include <thread>
 
+#include "daskel/Testing.h"
 #include "s7k_fixture.h"
 #include "s7k_handler.h"
 
@@ -26,7 +27,10 @@ ReadResult readBytes(C7kHandler& h, const std::vector<uint8_t>& bytes, const std
     const std::string path = tempPath(name);
     fixture::writeFile(path, bytes);
     ReadResult r;
-    r.ok = h.ReadFile(path, [&](const std::string& m) { r.messages.push_back(m); });
+    RecordingPrompt prompt;
+    NullProgress progress;
+    r.ok = h.ReadFile(path, prompt, progress);
+    r.messages = prompt.messages;
     return r;
 }
 
@@ -206,22 +210,38 @@ TEST(C7kHandler, StreamOfUnknownLengthIsReadInBoundedPieces) {
     std::FILE* in = fdopen(fds[0], "rb");
     ASSERT_NE(in, nullptr);
     C7kHandler h;
-    std::vector<std::string> messages;
-    const bool ok = h.ReadRecords(in, "pipe", [&](const std::string& m) { messages.push_back(m); });
+    RecordingPrompt prompt;
+    NullProgress progress;
+    const bool ok = h.ReadRecords(in, "pipe", prompt, progress);
     std::fclose(in);
     writer.join();
     EXPECT_FALSE(ok);
-    EXPECT_EQ(messages, std::vector<std::string>{"Failed to read 7k record data section"});
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{"Failed to read 7k record data section"});
     ASSERT_EQ(h.records().size(), 1u);
     EXPECT_EQ(h.records()[0].GetRecordType(), 7200u);
+}
+
+TEST(C7kHandler, CancelKeepsTheRecordsReadSoFar) {
+    std::vector<S7kRecord> records(3000, withData(7000, 4));
+    const std::string path = tempPath("cancel.s7k");
+    fixture::writeFile(path, fixture::build7kFile(records));
+    C7kHandler h;
+    RecordingPrompt prompt;
+    RecordingProgress progress;
+    progress.cancelAfter = 0;
+    EXPECT_FALSE(h.ReadFile(path, prompt, progress));
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_GE(h.records().size(), 1u);
+    EXPECT_LT(h.records().size(), 3000u);
 }
 
 TEST(C7kHandler, UnopenablePathKeepsTheRecordsHeld) {
     C7kHandler h;
     ASSERT_TRUE(readBytes(h, fixture::build7kFile({withData(7000, 4)})).ok);
-    std::vector<std::string> messages;
-    EXPECT_FALSE(h.ReadFile(tempPath("does-not-exist.s7k"), [&](const std::string& m) { messages.push_back(m); }));
-    EXPECT_TRUE(messages.empty());
+    RecordingPrompt prompt;
+    NullProgress progress;
+    EXPECT_FALSE(h.ReadFile(tempPath("does-not-exist.s7k"), prompt, progress));
+    EXPECT_TRUE(prompt.messages.empty());
     EXPECT_EQ(h.records().size(), 1u);
     EXPECT_EQ(h.GetFilePath(), tempPath("file.s7k"));
     h.Clear();
@@ -273,9 +293,10 @@ TEST(C7kHandler, ConverterWrittenSampleReadsEveryRecord) {
     const std::string path = std::string(SONAR_SAMPLES_DIR) + "/s7k/TN136HS.309.snipped.mb88.s7k";
     if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << "sample absent: " << path;
     C7kHandler h;
-    std::vector<std::string> messages;
-    EXPECT_TRUE(h.ReadFile(path, [&](const std::string& m) { messages.push_back(m); }));
-    EXPECT_TRUE(messages.empty());
+    RecordingPrompt prompt;
+    NullProgress progress;
+    EXPECT_TRUE(h.ReadFile(path, prompt, progress));
+    EXPECT_TRUE(prompt.messages.empty());
     ASSERT_EQ(h.records().size(), 18u);
     EXPECT_EQ(h.records()[0].GetRecordType(), 7200u);
     uint64_t total = 0;
