@@ -57,8 +57,10 @@ void C7kDaskel::AddNote(const RecordEnds& ends) {
 
 void C7kDaskel::ShowRecord(std::size_t index) {
     const std::vector<C7kData>& records = Records();
-    if (index >= records.size()) return;
-    const C7kData& record = records[index];
+    if (index < records.size()) Show7kRecord(records[index]);
+}
+
+void C7kDaskel::Show7kRecord(const C7kData& record) {
     try {
         ShowRecordHeader(record);
         if (const C7kDecoder show = Find7kDecoder(record.GetRecordType())) {

@@ -45,6 +45,9 @@ public:
     // The 7k view is the one record view that routes Copy to the pane.
     static constexpr bool kRoutesCopy = true;
 
+    // The same for a record held anywhere (a 7k record carried in another format).
+    void Show7kRecord(const C7kData& record);
+
     void ShowRecordHeader(const C7kData& record);
     void ShowUnknownRecord(const C7kData& record);
 
