@@ -42,9 +42,6 @@ public:
     // fields run past its bytes ends with one note line.
     void ShowRecord(std::size_t record) override;
 
-    // The 7k view is the one record view that routes Copy to the pane.
-    static constexpr bool kRoutesCopy = true;
-
     // The same for a record held anywhere (a 7k record carried in another format).
     void Show7kRecord(const C7kData& record);
 

@@ -341,6 +341,7 @@ TEST(C7kDaskel, RegisteredForS7kPaths) {
         std::unique_ptr<CDaskelDoc> doc = entry->makeDocument();
         EXPECT_NE(doc->HandlerAs<C7kHandler>(), nullptr) << path;
         EXPECT_EQ(doc->OwnOpenFilter(), "7k Files");
+        EXPECT_TRUE(entry->routesCopy);  // the one record view that routes Copy
         RecordingSink sink;
         RecordingPrompt prompt;
         NullProgressHost progress;

@@ -126,6 +126,7 @@ struct FormatEntry {
     std::string fileTypeName;
     std::function<std::unique_ptr<CDaskelDoc>()> makeDocument;
     std::function<std::unique_ptr<CBaseDaskel>(CDaskelDoc&, TextSink&, Prompt&, ProgressHost&)> makeView;
+    bool routesCopy = false;                // Edit > Copy reaches the view (the 7k view only)
 };
 
 class FormatRegistry {

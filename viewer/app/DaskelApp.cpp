@@ -1,0 +1,475 @@
+#include "DaskelApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "RecordView.h"
+#include "daskel/BaseDaskel.h"
+#include "daskel/Formats.h"
+
+namespace daskel {
+
+namespace {
+
+const char* const ORGANISATION = "Local AppWizard-Generated Applications";
+const char* const APPLICATION = "Daskel";
+const char* const RECENT_GROUP = "Recent File List";
+constexpr int RECENT_COUNT = 4;
+
+// Command ids of the menus, accelerators and toolbar.
+enum Command {
+    ID_FILE_NEW = 57600, ID_FILE_OPEN = 57601, ID_FILE_CLOSE = 57602, ID_FILE_SAVE = 57603,
+    ID_FILE_PRINT_SETUP = 57606, ID_FILE_PRINT = 57607, ID_FILE_PRINT_PREVIEW = 57609,
+    ID_EDIT_COPY = 57634, ID_EDIT_CUT = 57635, ID_EDIT_PASTE = 57637, ID_EDIT_UNDO = 57643,
+    ID_WINDOW_NEW = 57648, ID_WINDOW_ARRANGE = 57649, ID_WINDOW_CASCADE = 57650, ID_WINDOW_TILE_HORZ = 57651,
+    ID_APP_ABOUT = 57664, ID_APP_EXIT = 57665, ID_VIEW_TOOLBAR = 59392, ID_VIEW_STATUS_BAR = 59393,
+    ID_OPTIONS_SHOWRAW = 32772,
+};
+
+// The refusal for a path that is not a readable regular file, or "".
+QString RefusalFor(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return QStringLiteral("%1\nThe file does not exist.").arg(path);
+    if (info.isDir()) return QStringLiteral("%1\nis a directory, not a file.").arg(path);
+    if (!info.isFile()) return QStringLiteral("%1\nis not a regular file.").arg(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("%1\n%2").arg(path, file.errorString());
+    return {};
+}
+
+std::string ToCore(const QString& text) { return text.toLatin1().toStdString(); }
+
+// "*.em3;*all" in a file-dialog filter: patterns separated by blanks.
+QString DialogFilter(const std::string& name, const std::string& patterns) {
+    QString p = QString::fromLatin1(patterns.c_str());
+    p.replace(QLatin1Char(';'), QLatin1Char(' '));
+    return QStringLiteral("%1 (%2)").arg(QString::fromLatin1(name.c_str()), p.simplified());
+}
+
+}  // namespace
+
+QStringList SupportedRecordTexts() {
+    QStringList texts;
+    for (int type : {7000, 7004, 7006, 7027, 7007, 7008, 7057, 7058, 7068, 7200, 1010, 1015, 1016})
+        texts << QString::number(type);
+    return texts;
+}
+
+// ---------------------------------------------------------------- About
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("About Daskel"));
+    auto* top = new QHBoxLayout;
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    top->addWidget(icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    auto* version = new QLabel(QStringLiteral("Daskel Version 1.1.0.5"), this);
+    version->setTextFormat(Qt::PlainText);
+    texts->addWidget(version);
+    texts->addWidget(new QLabel(QStringLiteral("Sonar log viewer"), this));
+    top->addLayout(texts, 1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    top->addWidget(ok, 0, Qt::AlignTop);
+
+    auto* group = new QGroupBox(QStringLiteral("7k records supported:"), this);
+    auto* groupLayout = new QVBoxLayout(group);
+    m_list = new QListWidget(group);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setSortingEnabled(true);  // shown in text order
+    for (const QString& text : SupportedRecordTexts()) m_list->addItem(text);
+    groupLayout->addWidget(m_list);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(group, 0, Qt::AlignLeft);
+}
+
+// ---------------------------------------------------------------- main frame
+
+CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
+    setWindowTitle(QStringLiteral("Daskel"));
+    m_mdi = new QMdiArea(this);
+    setCentralWidget(m_mdi);
+    resize(1000, 700);
+
+    auto add = [this](int id, const QString& text, const QString& tip, QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+        QAction* a = MakeAction(id, text, tip);
+        if (icon != QStyle::SP_CustomBase) a->setIcon(style()->standardIcon(icon));
+        return a;
+    };
+    add(ID_FILE_NEW, "&New\tCtrl+N", "Create a new document\nNew", QStyle::SP_FileIcon)->setShortcut(QKeySequence("Ctrl+N"));
+    add(ID_FILE_OPEN, "&Open...\tCtrl+O", "Open an existing document\nOpen", QStyle::SP_DialogOpenButton)
+        ->setShortcut(QKeySequence("Ctrl+O"));
+    add(ID_FILE_CLOSE, "&Close", "Close the active document\nClose");
+    add(ID_FILE_SAVE, "&Save", "Save the active document\nSave", QStyle::SP_DialogSaveButton)
+        ->setShortcut(QKeySequence("Ctrl+S"));
+    add(ID_FILE_PRINT, "&Print...\tCtrl+P", "Print the active document\nPrint", QStyle::SP_FileDialogContentsView)
+        ->setShortcut(QKeySequence("Ctrl+P"));
+    add(ID_FILE_PRINT_PREVIEW, "Print Pre&view", "Display full pages\nPrint Preview");
+    add(ID_FILE_PRINT_SETUP, "P&rint Setup...", "Change the printer and printing options\nPrint Setup");
+    add(ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents\nExit");
+    add(ID_EDIT_COPY, "Copy", "Copy the selection and put it on the Clipboard\nCopy", QStyle::SP_FileDialogListView)
+        ->setShortcuts({QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins")});
+    add(ID_EDIT_CUT, "Cu&t", "Cut the selection and put it on the Clipboard\nCut", QStyle::SP_TrashIcon)
+        ->setShortcuts({QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")});
+    add(ID_EDIT_PASTE, "&Paste", "Insert Clipboard contents\nPaste", QStyle::SP_ArrowDown)
+        ->setShortcuts({QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins")});
+    add(ID_EDIT_UNDO, "&Undo", "Undo the last action\nUndo")
+        ->setShortcuts({QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
+    add(ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar")->setCheckable(true);
+    add(ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle StatusBar")->setCheckable(true);
+    add(ID_OPTIONS_SHOWRAW, "Show Raw", "Show Raw binary data", QStyle::SP_FileDialogDetailedView)->setCheckable(true);
+    add(ID_WINDOW_NEW, "&New Window", "Open another window for the active document\nNew Window");
+    add(ID_WINDOW_CASCADE, "&Cascade", "Arrange windows so they overlap\nCascade Windows");
+    add(ID_WINDOW_TILE_HORZ, "&Tile", "Arrange windows as non-overlapping tiles\nTile Windows");
+    add(ID_WINDOW_ARRANGE, "&Arrange Icons", "Arrange icons at the bottom of the window\nArrange Icons");
+    add(ID_APP_ABOUT, "&About Daskel...", "Display program information, version number and copyright\nAbout",
+        QStyle::SP_MessageBoxInformation);
+
+    connect(Action(ID_FILE_NEW), &QAction::triggered, &m_app, [this] { m_app.OpenDataFile(); });
+    connect(Action(ID_FILE_OPEN), &QAction::triggered, &m_app, [this] {
+        // An open document takes Open first, with its own dialog.
+        if (ActiveView()) m_app.OpenInActiveDocument(); else m_app.OpenDataFile();
+    });
+    connect(Action(ID_FILE_CLOSE), &QAction::triggered, this, [this] { m_mdi->closeActiveSubWindow(); });
+    connect(Action(ID_FILE_PRINT), &QAction::triggered, this, [this] {
+        if (RecordView* v = ActiveView()) v->OnFilePrint(m_app.Printer());
+    });
+    connect(Action(ID_FILE_PRINT_SETUP), &QAction::triggered, this, [this] {
+        QPageSetupDialog dialog(&m_app.Printer(), this);
+        dialog.exec();
+    });
+    connect(Action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
+    connect(Action(ID_EDIT_COPY), &QAction::triggered, this, [this] {
+        if (RecordView* v = ActiveView(); v && v->CanCopy()) v->OnEditCopy();
+    });
+    connect(Action(ID_OPTIONS_SHOWRAW), &QAction::triggered, this, [this] {
+        if (RecordView* v = ActiveView()) v->OnShowRaw();
+        UpdateCommands();
+    });
+    connect(Action(ID_WINDOW_NEW), &QAction::triggered, &m_app, [this] { m_app.NewWindow(); });
+    connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    connect(Action(ID_WINDOW_TILE_HORZ), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
+    connect(Action(ID_APP_ABOUT), &QAction::triggered, &m_app, [this] { m_app.OnAppAbout(); });
+
+    auto* toolbar = addToolBar(QStringLiteral("Toolbar"));
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    toolbar->setIconSize(QSize(16, 15));
+    for (int id : std::initializer_list<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
+                   ID_FILE_PRINT, 0, ID_OPTIONS_SHOWRAW, ID_APP_ABOUT}) {
+        if (id == 0) toolbar->addSeparator(); else toolbar->addAction(Action(id));
+    }
+    Action(ID_VIEW_TOOLBAR)->setChecked(true);
+    connect(Action(ID_VIEW_TOOLBAR), &QAction::toggled, toolbar, &QWidget::setVisible);
+
+    QStatusBar* status = statusBar();
+    for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+        auto* label = new QLabel(QString::fromLatin1(indicator), status);
+        label->setEnabled(false);
+        status->addPermanentWidget(label);
+    }
+    connect(status, &QStatusBar::messageChanged, status, [status](const QString& text) {
+        if (text.isEmpty()) status->showMessage(QStringLiteral("Ready"));
+    });
+    status->showMessage(QStringLiteral("Ready"));
+    Action(ID_VIEW_STATUS_BAR)->setChecked(true);
+    connect(Action(ID_VIEW_STATUS_BAR), &QAction::toggled, status, &QWidget::setVisible);
+
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
+    UpdateRecentMenu(m_app.RecentFiles());
+}
+
+QAction* CMainFrame::MakeAction(int id, const QString& text, const QString& tip) {
+    auto* action = new QAction(text, this);
+    action->setStatusTip(tip.section(QLatin1Char('\n'), 0, 0));
+    const QString tooltip = tip.section(QLatin1Char('\n'), 1, 1);
+    action->setToolTip(tooltip.isEmpty() ? tip : tooltip);
+    action->setData(id);
+    m_actions[id] = action;
+    return action;
+}
+
+QAction* CMainFrame::Action(int id) const {
+    auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+RecordView* CMainFrame::ActiveView() const {
+    QMdiSubWindow* sub = m_mdi->activeSubWindow();
+    return sub ? qobject_cast<RecordView*>(sub->widget()) : nullptr;
+}
+
+void CMainFrame::UpdateRecentMenu(const QStringList& files) {
+    qDeleteAll(m_recentActions);
+    m_recentActions.clear();
+    for (int i = 0; i < files.size(); ++i) {
+        auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]), this);
+        const QString path = files[i];
+        connect(a, &QAction::triggered, &m_app, [this, path] { m_app.OpenDocumentFile(path); });
+        m_recentActions.push_back(a);
+    }
+    if (m_recentActions.empty()) {
+        auto* a = new QAction(QStringLiteral("Recent File"), this);
+        a->setEnabled(false);
+        m_recentActions.push_back(a);
+    }
+    BuildMenus();
+}
+
+void CMainFrame::BuildMenus() {
+    for (QMenu* m : m_menus128) m->deleteLater();
+    for (QMenu* m : m_menus129) m->deleteLater();
+    m_menus128.clear();
+    m_menus129.clear();
+    auto menu = [this](const QString& title, std::initializer_list<int> ids, bool withRecent) {
+        auto* m = new QMenu(title, this);
+        for (int id : ids) {
+            if (id == 0) {
+                m->addSeparator();
+            } else if (id == 57616) {
+                if (withRecent) for (QAction* a : m_recentActions) m->addAction(a);
+            } else {
+                m->addAction(Action(id));
+            }
+        }
+        return m;
+    };
+    m_menus128 = {menu("&File", {ID_FILE_NEW, ID_FILE_OPEN, 0, ID_FILE_PRINT_SETUP, 0, 57616, 0, ID_APP_EXIT}, true),
+                  menu("&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}, false),
+                  menu("&Help", {ID_APP_ABOUT}, false)};
+    m_menus129 = {menu("&File", {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
+                                 ID_FILE_PRINT_SETUP, 0, 57616, 0, ID_APP_EXIT}, true),
+                  menu("Edit", {ID_EDIT_COPY}, false),
+                  menu("&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}, false),
+                  menu("&Options", {ID_OPTIONS_SHOWRAW}, false),
+                  menu("&Window", {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}, false),
+                  menu("&Help", {ID_APP_ABOUT}, false)};
+    m_menuSet = 0;
+    UpdateCommands();
+}
+
+void CMainFrame::UpdateCommands() {
+    RecordView* view = ActiveView();
+    const int set = view ? 129 : 128;
+    if (set != m_menuSet) {
+        menuBar()->clear();
+        for (QMenu* m : set == 129 ? m_menus129 : m_menus128) menuBar()->addMenu(m);
+        m_menuSet = set;
+    }
+    for (int id : {ID_FILE_SAVE, ID_FILE_PRINT_PREVIEW, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO})
+        Action(id)->setEnabled(false);
+    for (int id : {ID_FILE_PRINT, ID_OPTIONS_SHOWRAW, ID_FILE_CLOSE, ID_WINDOW_NEW, ID_WINDOW_CASCADE,
+                   ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
+        Action(id)->setEnabled(view != nullptr);
+    Action(ID_EDIT_COPY)->setEnabled(view && view->CanCopy());
+    Action(ID_OPTIONS_SHOWRAW)->setChecked(view && view->Core().m_bShowRaw);
+    setWindowTitle(view ? QStringLiteral("Daskel - %1").arg(QString::fromLatin1(view->Document().GetTitle().c_str()))
+                        : QStringLiteral("Daskel"));
+}
+
+// ---------------------------------------------------------------- application
+
+CDaskelApp::CDaskelApp(std::unique_ptr<FormatRegistry> registry) : m_registry(std::move(registry)) {
+    if (!m_registry) {
+        m_registry = std::make_unique<FormatRegistry>();
+        RegisterDaskelFormats(*m_registry);
+    }
+    QCoreApplication::setOrganizationName(QString::fromLatin1(ORGANISATION));
+    QCoreApplication::setApplicationName(QString::fromLatin1(APPLICATION));
+}
+
+CDaskelApp::~CDaskelApp() {
+    m_closing = true;
+    m_mainFrame.reset();  // the views go before their documents
+    m_documents.clear();
+}
+
+bool CDaskelApp::InitInstance(const QStringList& arguments) {
+    m_mainFrame = std::make_unique<CMainFrame>(*this);
+    m_boxes = MessageBoxPrompt(m_mainFrame.get());
+    if (arguments.size() > 1) {
+        if (!OpenDocumentFile(arguments.at(1))) return false;
+    } else {
+        OpenDataFile();
+    }
+    m_mainFrame->show();
+    return true;
+}
+
+CDaskelDoc* CDaskelApp::OpenDocumentFile(const QString& given) {
+    const QString refusal = RefusalFor(given);
+    if (!refusal.isEmpty()) {
+        GetPrompt().Message(ToCore(refusal), MessageIcon::Exclamation);
+        RemoveFromRecent(given);
+        return nullptr;
+    }
+    const QString path = QFileInfo(given).canonicalFilePath();
+    const std::string corePath = ToCore(path);
+    for (const auto& doc : m_documents) {
+        if (doc->GetPathName() != corePath) continue;
+        // Already open: its window comes to the front, nothing is read.
+        for (QMdiSubWindow* sub : m_mainFrame->MdiArea()->subWindowList()) {
+            auto* view = qobject_cast<RecordView*>(sub->widget());
+            if (view && &view->Document() == doc.get()) {
+                m_mainFrame->MdiArea()->setActiveSubWindow(sub);
+                break;
+            }
+        }
+        return doc.get();
+    }
+    const FormatEntry* entry = m_registry->ForPath(corePath);
+    if (!entry) return nullptr;
+    std::unique_ptr<CDaskelDoc> doc = entry->makeDocument();
+    doc->SetPathName(corePath);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    doc->Serialize(corePath, m_routing, m_progress);  // the document opens with whatever was read
+    QApplication::restoreOverrideCursor();
+    CDaskelDoc* raw = doc.get();
+    m_documents.push_back(std::move(doc));
+    m_entries.emplace_back(raw, entry);
+    CreateFrame(*raw, *entry);
+    AddToRecent(path);
+    return raw;
+}
+
+QMdiSubWindow* CDaskelApp::CreateFrame(CDaskelDoc& document, const FormatEntry& entry) {
+    auto* view = new RecordView(entry, document, m_routing, m_progress);
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(view);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    m_mainFrame->MdiArea()->addSubWindow(sub);
+    connect(view, &RecordView::titleChanged, sub, &QWidget::setWindowTitle);
+    CDaskelDoc* doc = &document;
+    connect(view, &QObject::destroyed, this, [this, doc] { OnViewGone(doc); });
+    sub->resize(760, 480);
+    sub->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    view->OnInitialUpdate();
+    QApplication::restoreOverrideCursor();
+    m_mainFrame->MdiArea()->setActiveSubWindow(sub);
+    m_mainFrame->UpdateCommands();
+    return sub;
+}
+
+void CDaskelApp::OnViewGone(CDaskelDoc* document) {
+    if (m_closing) return;
+    if (!document->Views().empty()) return;
+    // The document's last window closed: the document and its records go.
+    for (std::size_t i = 0; i < m_documents.size(); ++i) {
+        if (m_documents[i].get() == document) {
+            m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                           [document](const auto& e) { return e.first == document; }),
+                            m_entries.end());
+            m_documents.erase(m_documents.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    if (m_mainFrame) m_mainFrame->UpdateCommands();
+}
+
+const FormatEntry* CDaskelApp::EntryOf(const CDaskelDoc& document) const {
+    for (const auto& e : m_entries)
+        if (e.first == &document) return e.second;
+    return nullptr;
+}
+
+void CDaskelApp::OpenDataFile() {
+    QFileDialog dialog(nullptr, QString(), QString(),
+                       QStringLiteral("Data Files (*.xtf *.raw *.em3 *.all *.294 *.s7k)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    OpenDocumentFile(dialog.selectedFiles().front());
+}
+
+void CDaskelApp::OpenInActiveDocument() {
+    RecordView* view = m_mainFrame->ActiveView();
+    if (!view) return;
+    CDaskelDoc& doc = view->Document();
+    QFileDialog dialog(nullptr, QString(), QString(), DialogFilter(doc.OwnOpenFilter(), doc.OwnOpenPattern()));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().front();
+    const QString refusal = RefusalFor(path);
+    if (!refusal.isEmpty()) {
+        GetPrompt().Message(ToCore(refusal), MessageIcon::Exclamation);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    doc.OpenFromOwnDialog(ToCore(QFileInfo(path).canonicalFilePath()), m_routing, m_progress);
+    QApplication::restoreOverrideCursor();
+}
+
+void CDaskelApp::OnAppAbout() {
+    CAboutDlg dialog(m_mainFrame.get());
+    dialog.exec();
+}
+
+RecordView* CDaskelApp::NewWindow() {
+    RecordView* active = m_mainFrame->ActiveView();
+    if (!active) return nullptr;
+    const FormatEntry* entry = EntryOf(active->Document());
+    if (!entry) return nullptr;
+    return qobject_cast<RecordView*>(CreateFrame(active->Document(), *entry)->widget());
+}
+
+QStringList CDaskelApp::RecentFiles() const {
+    QSettings settings;
+    settings.beginGroup(QString::fromLatin1(RECENT_GROUP));
+    QStringList files;
+    for (int i = 1; i <= RECENT_COUNT; ++i) {
+        const QString path = settings.value(QStringLiteral("File%1").arg(i)).toString();
+        if (!path.isEmpty()) files << path;
+    }
+    return files;
+}
+
+void CDaskelApp::AddToRecent(const QString& path) {
+    QStringList files = RecentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > RECENT_COUNT) files.removeLast();
+    QSettings settings;
+    settings.beginGroup(QString::fromLatin1(RECENT_GROUP));
+    for (int i = 1; i <= RECENT_COUNT; ++i) {
+        if (i <= files.size()) settings.setValue(QStringLiteral("File%1").arg(i), files[i - 1]);
+        else settings.remove(QStringLiteral("File%1").arg(i));
+    }
+    settings.sync();
+    if (m_mainFrame) m_mainFrame->UpdateRecentMenu(files);
+}
+
+void CDaskelApp::RemoveFromRecent(const QString& path) {
+    QStringList files = RecentFiles();
+    if (!files.removeAll(path)) return;
+    QSettings settings;
+    settings.beginGroup(QString::fromLatin1(RECENT_GROUP));
+    for (int i = 1; i <= RECENT_COUNT; ++i) {
+        if (i <= files.size()) settings.setValue(QStringLiteral("File%1").arg(i), files[i - 1]);
+        else settings.remove(QStringLiteral("File%1").arg(i));
+    }
+    settings.sync();
+    if (m_mainFrame) m_mainFrame->UpdateRecentMenu(files);
+}
+
+}  // namespace daskel

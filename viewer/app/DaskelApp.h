@@ -1,0 +1,127 @@
+#pragma once
+// The application: document types, open documents, recent files, and the
+// main frame with its menus, toolbar and status bar.
+#include <QDialog>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPrinter>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "QtOutput.h"
+#include "daskel/Document.h"
+
+class QAction;
+class QListWidget;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace daskel {
+
+class RecordView;
+
+// "About Daskel".
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+    QListWidget* List() const { return m_list; }
+
+private:
+    QListWidget* m_list = nullptr;
+};
+
+class CDaskelApp;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(CDaskelApp& app);
+    QMdiArea* MdiArea() const { return m_mdi; }
+    RecordView* ActiveView() const;
+    // The menu set in use: 128 without a record window, 129 with one.
+    int MenuSet() const { return m_menuSet; }
+    QAction* Action(int id) const;  // by command id (57601 Open, 32772 Show Raw, ...)
+    void UpdateRecentMenu(const QStringList& files);
+    void UpdateCommands();
+
+private:
+    QAction* MakeAction(int id, const QString& text, const QString& tip);
+    void BuildMenus();
+    CDaskelApp& m_app;
+    QMdiArea* m_mdi = nullptr;
+    std::map<int, QAction*> m_actions;
+    std::vector<QMenu*> m_menus128, m_menus129;
+    QMenu* m_file128 = nullptr;
+    QMenu* m_file129 = nullptr;
+    std::vector<QAction*> m_recentActions;
+    int m_menuSet = 0;
+};
+
+class CDaskelApp : public QObject {
+    Q_OBJECT
+public:
+    // With no registry given, the five standard document types.
+    explicit CDaskelApp(std::unique_ptr<FormatRegistry> registry = {});
+    ~CDaskelApp() override;
+
+    // Start-up: the main frame, then the path given or the open dialog.
+    // False when a path was given and could not be opened.
+    bool InitInstance(const QStringList& arguments);
+
+    // Opens a path through the document manager; null when it cannot.
+    CDaskelDoc* OpenDocumentFile(const QString& path);
+    // The all-formats open dialog.
+    void OpenDataFile();
+    // The active document's own Open (the document's own dialog and filter).
+    void OpenInActiveDocument();
+    void OnAppAbout();
+    // A second window on the active document.
+    RecordView* NewWindow();
+
+    CMainFrame* MainFrame() const { return m_mainFrame.get(); }
+    const FormatRegistry& Registry() const { return *m_registry; }
+    const std::vector<std::unique_ptr<CDaskelDoc>>& Documents() const { return m_documents; }
+    QStringList RecentFiles() const;
+    // Message boxes go here; tests put a recording prompt in.
+    void SetPrompt(Prompt* prompt) { m_prompt = prompt ? prompt : &m_boxes; }
+    Prompt& GetPrompt() { return *m_prompt; }
+    DialogProgressHost& Progress() { return m_progress; }
+    QPrinter& Printer() { return m_printer; }
+
+private:
+    QMdiSubWindow* CreateFrame(CDaskelDoc& document, const FormatEntry& entry);
+    void AddToRecent(const QString& path);
+    void RemoveFromRecent(const QString& path);
+    void OnViewGone(CDaskelDoc* document);
+    const FormatEntry* EntryOf(const CDaskelDoc& document) const;
+
+    std::unique_ptr<FormatRegistry> m_registry;
+    std::vector<std::unique_ptr<CDaskelDoc>> m_documents;
+    std::vector<std::pair<const CDaskelDoc*, const FormatEntry*>> m_entries;
+    std::unique_ptr<CMainFrame> m_mainFrame;
+    // Views and documents keep this one; it passes on to the prompt in use.
+    class RoutingPrompt : public Prompt {
+    public:
+        explicit RoutingPrompt(CDaskelApp& app) : m_app(app) {}
+        void Message(const std::string& text, MessageIcon icon) override { m_app.GetPrompt().Message(text, icon); }
+        Answer OkCancel(const std::string& text) override { return m_app.GetPrompt().OkCancel(text); }
+
+    private:
+        CDaskelApp& m_app;
+    };
+    MessageBoxPrompt m_boxes;
+    Prompt* m_prompt = &m_boxes;
+    RoutingPrompt m_routing{*this};
+    QPrinter m_printer{QPrinter::HighResolution};
+    DialogProgressHost m_progress;
+    bool m_closing = false;
+};
+
+// Texts of the About box's 7k record list, in the order they are added.
+QStringList SupportedRecordTexts();
+
+}  // namespace daskel

@@ -1,0 +1,125 @@
+#include "QtOutput.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace daskel {
+
+QString FromCore(const std::string& text) {
+    QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s;
+}
+
+TextEditSink::TextEditSink(QTextEdit* edit) : m_edit(edit) {}
+
+QTextCharFormat TextEditSink::CharFormatFor(CharFormat format, bool bold) {
+    QTextCharFormat f;
+    QColor colour(0, 0, 0);
+    QString face = QStringLiteral("Arial");
+    double points = 10.0;  // heights are twips: 20 to a point
+    bool isBold = false;
+    bool underline = false;
+    switch (format) {
+    case CharFormat::Title: points = 17.5; isBold = true; break;
+    case CharFormat::Heading: points = 12.5; isBold = true; underline = true; break;
+    case CharFormat::Label: isBold = true; break;
+    case CharFormat::Raw:
+        face = QStringLiteral("courier");
+        colour = QColor(100, 100, 100);
+        isBold = bold;
+        break;
+    case CharFormat::Normal: break;
+    }
+    f.setFontFamilies({face});
+    if (format == CharFormat::Raw) f.setFontStyleHint(QFont::TypeWriter);
+    f.setFontPointSize(points);
+    f.setFontWeight(isBold ? QFont::Bold : QFont::Normal);
+    f.setFontUnderline(underline);
+    f.setForeground(colour);
+    return f;
+}
+
+void TextEditSink::Clear() {
+    m_edit->clear();
+    m_edit->setCurrentCharFormat(CharFormatFor(CharFormat::Normal, false));
+}
+
+void TextEditSink::Insert(CharFormat format, bool bold, const std::string& text) {
+    QTextCursor cursor(m_edit->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(FromCore(text), CharFormatFor(format, bold));
+}
+
+void TextEditSink::ScrollToTop() {
+    m_edit->moveCursor(QTextCursor::Start);
+    m_edit->verticalScrollBar()->setValue(0);
+    m_edit->horizontalScrollBar()->setValue(0);
+}
+
+void MessageBoxPrompt::Message(const std::string& text, MessageIcon icon) {
+    QMessageBox box(icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::Information,
+                    QStringLiteral("Daskel"), FromCore(text), QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+Answer MessageBoxPrompt::OkCancel(const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Daskel"), FromCore(text),
+                    QMessageBox::Ok | QMessageBox::Cancel, m_parent);
+    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+CProgressDlg::CProgressDlg() {
+    setWindowTitle(QStringLiteral("Processing"));
+    // Shown, never run: input to the other windows waits until the work ends.
+    setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QHBoxLayout(this);
+    m_pProgressBar = new QProgressBar(this);
+    m_pProgressBar->setRange(0, 20);
+    m_pProgressBar->setValue(0);
+    m_pProgressBar->setTextVisible(false);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    layout->addWidget(m_pProgressBar, 1);
+    layout->addWidget(cancel);
+    connect(cancel, &QPushButton::clicked, this, [this] { OnCancelButton(); });
+    resize(400, height());
+    show();
+    m_sincePump.start();
+    QCoreApplication::processEvents();
+}
+
+void CProgressDlg::SetRange(int lower, int upper) {
+    m_pProgressBar->setRange(lower, upper);
+    m_pProgressBar->setValue(lower);
+}
+
+void CProgressDlg::Step() {
+    if (m_pProgressBar->value() < m_pProgressBar->maximum()) m_pProgressBar->setValue(m_pProgressBar->value() + 1);
+    Pump();
+}
+
+bool CProgressDlg::Cancelled() {
+    Pump();
+    return m_bCancel;
+}
+
+void CProgressDlg::Pump() {
+    // Let the dialog paint and its Cancel button work, a few times a second.
+    if (m_sincePump.elapsed() >= 50) {
+        QCoreApplication::processEvents();
+        m_sincePump.restart();
+    }
+}
+
+std::unique_ptr<Progress> DialogProgressHost::Begin() {
+    ++begun;
+    return std::make_unique<CProgressDlg>();
+}
+
+}  // namespace daskel

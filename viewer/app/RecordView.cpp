@@ -1,0 +1,227 @@
+#include "RecordView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSplitter>
+#include <QTableView>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "daskel/Print.h"
+
+namespace daskel {
+
+namespace {
+
+QPixmap RowImage(int image) {
+    // Grey disc: a record; yellow disc: a header-like record.
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::black);
+    painter.setBrush(image == IMAGE_HEADER ? QColor(255, 255, 0) : QColor(128, 128, 128));
+    painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+    return pixmap;
+}
+
+// Prints a copy of the pane's document page by page inside exact margins.
+class QtPrintDevice : public PrintDevice {
+public:
+    QtPrintDevice(QPrinter& printer, const QTextDocument& text) : m_printer(printer), m_text(text.clone()) {}
+    ~QtPrintDevice() override { delete m_text; }
+
+    bool StartDoc(const std::string& name) override {
+        m_printer.setDocName(QString::fromLatin1(name.c_str()));
+        m_printer.setFullPage(true);  // painter origin at the paper's corner: the margins are ours
+        if (!m_painter.begin(&m_printer)) return false;
+        const int dpi = m_printer.resolution();
+        const QRect paper = m_printer.pageLayout().fullRectPixels(dpi);
+        // Whole inches of the paper; text from one inch in to the last whole inch,
+        // one inch above the last whole inch at the bottom.
+        const int wholeWidth = paper.width() / dpi;
+        const int wholeHeight = paper.height() / dpi;
+        m_area = QRect(dpi, dpi, std::max(1, (wholeWidth - 1) * dpi), std::max(1, (wholeHeight - 2) * dpi));
+        // Lay the text out in printer pixels, tab stops every half inch.
+        m_text->documentLayout()->setPaintDevice(&m_printer);
+        QTextOption option = m_text->defaultTextOption();
+        option.setTabStopDistance(dpi / 2.0);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_text->setDefaultTextOption(option);
+        m_text->setDocumentMargin(0);
+        m_text->setPageSize(QSizeF(m_area.width(), m_area.height()));
+        m_pages = std::max(1, m_text->pageCount());
+        return true;
+    }
+    bool StartPage() override { return m_first ? (m_first = false, true) : m_printer.newPage(); }
+    bool RenderPage(int page) override {
+        const QSizeF pageSize = m_text->pageSize();
+        m_painter.save();
+        m_painter.translate(m_area.topLeft());
+        const QRectF clip(0, 0, pageSize.width(), pageSize.height());
+        m_painter.setClipRect(clip);
+        m_painter.translate(0, -page * pageSize.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = clip.translated(0, page * pageSize.height());
+        m_text->documentLayout()->draw(&m_painter, context);
+        m_painter.restore();
+        return page + 1 < m_pages;
+    }
+    PageResult EndPage() override {
+        switch (m_printer.printerState()) {
+        case QPrinter::Error: return PageResult::Error;
+        case QPrinter::Aborted: return PageResult::UserAbort;
+        default: return m_painter.isActive() ? PageResult::Ok : PageResult::Error;
+        }
+    }
+    void AbortDoc() override { m_printer.abort(); }
+    void EndDoc() override {
+        if (m_painter.isActive()) m_painter.end();
+    }
+
+private:
+    QPrinter& m_printer;
+    QTextDocument* m_text;
+    QPainter m_painter;
+    QRect m_area;
+    int m_pages = 1;
+    bool m_first = true;
+};
+
+}  // namespace
+
+void RowModel::SetView(CBaseDaskel* view) {
+    beginResetModel();
+    m_view = view;
+    m_columns = view ? view->Columns() : std::vector<ListColumn>{};
+    endResetModel();
+}
+
+int RowModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !m_view ? 0 : static_cast<int>(m_view->Rows().size());
+}
+
+int RowModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant RowModel::data(const QModelIndex& index, int role) const {
+    if (!m_view || !index.isValid() || index.row() >= rowCount()) return {};
+    const ListRow& row = m_view->Rows()[static_cast<std::size_t>(index.row())];
+    const auto column = static_cast<std::size_t>(index.column());
+    if (role == Qt::DisplayRole) return column < row.texts.size() ? FromCore(row.texts[column]) : QString();
+    if (role == Qt::DecorationRole && column == 0) {
+        static const QPixmap images[2] = {RowImage(IMAGE_RECORD), RowImage(IMAGE_HEADER)};
+        return images[row.image == IMAGE_HEADER ? 1 : 0];
+    }
+    return {};
+}
+
+QVariant RowModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+    const ListColumn& c = m_columns[static_cast<std::size_t>(section)];
+    if (role == Qt::DisplayRole) return FromCore(c.heading);
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+RecordView::RecordView(const FormatEntry& entry, CDaskelDoc& document, Prompt& prompt, ProgressHost& progress,
+                       QWidget* parent)
+    : QWidget(parent), m_entry(entry), m_document(document), m_prompt(prompt) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(m_splitter);
+
+    m_list = new QTableView(m_splitter);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setDefaultSectionSize(18);
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
+    m_list->horizontalHeader()->setSectionsClickable(true);
+    m_list->horizontalHeader()->setHighlightSections(false);
+    m_list->horizontalHeader()->setStretchLastSection(true);
+
+    m_edit = new QTextEdit(m_splitter);
+    m_edit->setReadOnly(true);
+    m_edit->setUndoRedoEnabled(false);
+    m_edit->setLineWrapMode(QTextEdit::NoWrap);
+    m_edit->setAcceptRichText(false);
+    // Tab stops every half inch, as the rich-text pane had them.
+    m_edit->setTabStopDistance(m_edit->logicalDpiX() / 2.0);
+    m_edit->setCurrentCharFormat(TextEditSink::CharFormatFor(CharFormat::Normal, false));
+    m_splitter->addWidget(m_list);
+    m_splitter->addWidget(m_edit);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({250, 450});
+
+    m_sink = std::make_unique<TextEditSink>(m_edit);
+    m_core = entry.makeView(document, *m_sink, prompt, progress);
+    m_model = new RowModel(this);
+    m_model->SetView(m_core.get());
+    m_list->setModel(m_model);
+    const std::vector<ListColumn> columns = m_core->Columns();
+    for (std::size_t i = 0; i < columns.size(); ++i) m_list->setColumnWidth(static_cast<int>(i), columns[i].width);
+    m_core->SetObserver(this);
+
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { OnSelectionChanged(); });
+    connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { m_core->SortByColumn(column); });
+}
+
+RecordView::~RecordView() {
+    m_core->SetObserver(nullptr);
+    m_model->SetView(nullptr);
+    m_core.reset();
+}
+
+void RecordView::OnInitialUpdate() { m_core->OnInitialUpdate(); }
+
+void RecordView::OnShowRaw() { m_core->OnShowRaw(); }
+
+void RecordView::RowsAboutToReset() { m_model->BeginReset(); }
+
+void RecordView::RowsReset() { m_model->EndReset(); }
+
+void RecordView::CurrentRowChanged(int row) {
+    m_syncing = true;
+    m_list->selectionModel()->setCurrentIndex(m_model->index(row, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_list->scrollTo(m_model->index(row, 0));
+    m_syncing = false;
+}
+
+void RecordView::TitleChanged(const std::string& title) { emit titleChanged(FromCore(title)); }
+
+void RecordView::OnSelectionChanged() {
+    if (m_syncing) return;
+    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    m_core->SetCurrentRow(rows.isEmpty() ? -1 : rows.front().row());
+}
+
+void RecordView::OnEditCopy() {
+    m_edit->selectAll();
+    m_edit->copy();
+}
+
+void RecordView::OnFilePrint(QPrinter& printer) {
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintTo(printer);
+}
+
+bool RecordView::PrintTo(QPrinter& printer) {
+    QtPrintDevice device(printer, *m_edit->document());
+    return PrintPages(device, m_prompt);
+}
+
+}  // namespace daskel
