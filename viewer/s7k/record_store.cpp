@@ -17,6 +17,7 @@ namespace daskel {
 
 namespace {
 
+#ifndef DASKEL_RECORDS_APART
 constexpr uint64_t kBlockSize = uint64_t(64) << 20;
 constexpr uint64_t kOwnBlockFrom = uint64_t(8) << 20;
 
@@ -28,6 +29,7 @@ uint8_t* mapBytes(size_t size) {
 #endif
     return static_cast<uint8_t*>(p);
 }
+#endif
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -53,7 +54,11 @@ bool C7kHandler::ReadFile(const std::string& path, Prompt& prompt, Progress& pro
     const size_t bufferSize = size_t(1) << 20;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
     if (buffer) std::setvbuf(file, buffer.get(), _IOFBF, bufferSize);
-    const bool ok = ReadRecords(file, path, prompt, progress);
+    // The caption shows the full path, as the file was named when opened.
+    char* full = realpath(path.c_str(), nullptr);
+    const std::string fullPath = full ? full : path;
+    std::free(full);
+    const bool ok = ReadRecords(file, fullPath, prompt, progress);
     std::fclose(file);
     return ok;
 }

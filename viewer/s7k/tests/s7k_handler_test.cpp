@@ -308,3 +308,21 @@ TEST(C7kHandler, ConverterWrittenSampleReadsEveryRecord) {
     }
     EXPECT_EQ(total, 2442u);
 }
+
+TEST(C7kHandler, FilePathIsTheFullPath) {
+    const std::string dir = ::testing::TempDir();
+    fixture::writeFile(dir + "s7k_handler_relative.s7k", fixture::build7kFile({withData(7000, 4)}));
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    C7kHandler h;
+    RecordingPrompt prompt;
+    NullProgress progress;
+    const bool ok = h.ReadFile("./s7k_handler_relative.s7k", prompt, progress);
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_TRUE(ok);
+    char* full = realpath((dir + "s7k_handler_relative.s7k").c_str(), nullptr);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(h.GetFilePath(), full);
+    std::free(full);
+}

@@ -70,7 +70,9 @@ TEST(S7kSweep, FileCutAtEveryLength) {
         const size_t start = complete ? ends[complete - 1] : 0;
         const bool inData = length - start >= 64;
         ASSERT_EQ(prompt.messages.size(), inData ? 1u : 0u) << length;
-        if (inData) ASSERT_EQ(prompt.messages[0], "Failed to read 7k record data section") << length;
+        if (inData) {
+            ASSERT_EQ(prompt.messages[0], "Failed to read 7k record data section") << length;
+        }
     }
 }
 
