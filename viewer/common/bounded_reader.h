@@ -1,4 +1,4 @@
-// Typed little-endian reads of one record's bytes, each checked against the
+// Typed reads (little-endian unless told) of one record's bytes, each checked against the
 // bytes held. Every offset is 64-bit so that values taken from a file cannot
 // wrap. A read that does not lie wholly inside throws RecordEnds: a display
 // catches it once, after the rows it already wrote, and adds one note line.
@@ -20,9 +20,14 @@ struct RecordEnds {
 // The note line that ends a display cut short by RecordEnds.
 std::string recordEndsNote(const RecordEnds& e);
 
+// Byte order of the multi-byte fields (7k and XTF are little-endian; an EM
+// file may be either).
+enum class ByteOrder { Little, Big };
+
 class BoundedReader {
 public:
-    BoundedReader(const uint8_t* data, uint64_t size) : m_data(data), m_size(data ? size : 0) {}
+    BoundedReader(const uint8_t* data, uint64_t size, ByteOrder order = ByteOrder::Little)
+        : m_data(data), m_size(data ? size : 0), m_big(order == ByteOrder::Big) {}
 
     uint64_t size() const { return m_size; }
     const uint8_t* data() const { return m_data; }
@@ -83,12 +88,16 @@ private:
     T load(uint64_t offset) const {
         require(offset, sizeof(T));
         T v = 0;
-        for (unsigned i = 0; i < sizeof(T); ++i) v |= static_cast<T>(static_cast<T>(m_data[offset + i]) << (8 * i));
+        for (unsigned i = 0; i < sizeof(T); ++i) {
+            const unsigned shift = 8 * (m_big ? sizeof(T) - 1 - i : i);
+            v |= static_cast<T>(static_cast<T>(m_data[offset + i]) << shift);
+        }
         return v;
     }
 
     const uint8_t* m_data;
     uint64_t m_size;
+    bool m_big;
 };
 
 inline std::string recordEndsNote(const RecordEnds& e) {

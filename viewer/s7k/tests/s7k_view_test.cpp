@@ -280,11 +280,10 @@ TEST(C7kDaskel, SortKeysOrderAsTheThreeCallbacks) {
         std::iota(byCallback.begin(), byCallback.end(), 0);
         std::stable_sort(byCallback.begin(), byCallback.end(),
                          [&](size_t a, size_t b) { return callbacks[column](&records[a], &records[b]) < 0; });
-        std::vector<SortKey> keys;
-        for (const C7kData& r : records) {
-            keys.push_back(column == 0   ? SortKey(static_cast<std::int64_t>(r.GetRecordType()))
-                           : column == 1 ? SortKey(std::monostate{})
-                                         : SortKey(static_cast<std::int64_t>(static_cast<uint32_t>(r.m_nIndex))));
+        std::vector<SortKey> keys(records.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            if (column == 0) keys[i] = static_cast<std::int64_t>(records[i].GetRecordType());
+            if (column == 2) keys[i] = static_cast<std::int64_t>(static_cast<uint32_t>(records[i].m_nIndex));
         }
         std::vector<size_t> byKey(records.size());
         std::iota(byKey.begin(), byKey.end(), 0);
