@@ -83,15 +83,18 @@ void BM_CatToDevNull(benchmark::State& state) {
 // reader that keeps the whole file in memory.
 void BM_TouchFreshMemory(benchmark::State& state) {
     for (auto _ : state) {
-        daskel::RecordStore store;
+        auto store = std::make_unique<daskel::RecordStore>();
         uint64_t left = g_bytes;
         while (left > 0) {
             const uint64_t n = left < (uint64_t(4) << 20) ? left : (uint64_t(4) << 20);
-            uint8_t* p = store.allocate(n, left);
+            uint8_t* p = store->allocate(n, left);
             for (uint64_t i = 0; i < n; i += 4096) p[i] = 1;
             benchmark::DoNotOptimize(p);
             left -= n;
         }
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes));
 }
@@ -99,23 +102,31 @@ void BM_TouchFreshMemory(benchmark::State& state) {
 void BM_ReadFile(benchmark::State& state) {
     size_t records = 0;
     for (auto _ : state) {
-        daskel::C7kHandler handler;
-        if (!handler.ReadFile(g_path, g_prompt, g_progress)) state.SkipWithError("read failed");
-        records = handler.records().size();
+        auto handler = std::make_unique<daskel::C7kHandler>();
+        if (!handler->ReadFile(g_path, g_prompt, g_progress)) state.SkipWithError("read failed");
+        records = handler->records().size();
+        state.PauseTiming();
+        handler.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes));
     state.counters["records"] = static_cast<double>(records);
 }
 
 // What opening a document costs: the read, then the view's list rows.
+// Closing it (freeing records and rows) is left out of the time.
 void BM_ReadFileAndFillList(benchmark::State& state) {
     size_t rows = 0;
     for (auto _ : state) {
         std::unique_ptr<daskel::CDaskelDoc> doc = daskel::MakeS7kDocument();
         if (!doc->LoadFile(g_path, g_prompt, g_progressHost)) state.SkipWithError("read failed");
-        daskel::C7kDaskel view(*doc, g_sink, g_prompt, g_progressHost);
-        view.FillList();
-        rows = view.Rows().size();
+        auto view = std::make_unique<daskel::C7kDaskel>(*doc, g_sink, g_prompt, g_progressHost);
+        view->FillList();
+        rows = view->Rows().size();
+        state.PauseTiming();
+        view.reset();
+        doc.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes));
     state.counters["rows"] = static_cast<double>(rows);
