@@ -50,6 +50,12 @@ void C7kHandler::Clear() {
 bool C7kHandler::ReadFile(const std::string& path, Prompt& prompt, Progress& progress) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
+    // A folder opens for reading here but holds no file: treated as a path that cannot be opened.
+    struct stat st;
+    if (fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(file);
+        return false;
+    }
     // Most records are small: one large stream buffer saves a system call per few records.
     const size_t bufferSize = size_t(1) << 20;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);

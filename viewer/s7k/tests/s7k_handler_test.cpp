@@ -243,6 +243,9 @@ TEST(C7kHandler, UnopenablePathKeepsTheRecordsHeld) {
     EXPECT_FALSE(h.ReadFile(tempPath("does-not-exist.s7k"), prompt, progress));
     EXPECT_TRUE(prompt.messages.empty());
     EXPECT_EQ(h.records().size(), 1u);
+    EXPECT_FALSE(h.ReadFile(::testing::TempDir(), prompt, progress));  // a folder
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_EQ(h.records().size(), 1u);
     EXPECT_EQ(h.GetFilePath(), tempPath("file.s7k"));
     h.Clear();
     EXPECT_TRUE(h.records().empty());
