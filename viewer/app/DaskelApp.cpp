@@ -198,6 +198,11 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
     UpdateRecentMenu(m_app.RecentFiles());
 }
 
+CMainFrame::~CMainFrame() {
+    // The windows close during destruction: no update may reach a half-destroyed frame.
+    disconnect(m_mdi, nullptr, this, nullptr);
+}
+
 QAction* CMainFrame::MakeAction(int id, const QString& text, const QString& tip) {
     auto* action = new QAction(text, this);
     action->setStatusTip(tip.section(QLatin1Char('\n'), 0, 0));
@@ -395,6 +400,7 @@ const FormatEntry* CDaskelApp::EntryOf(const CDaskelDoc& document) const {
 void CDaskelApp::OpenDataFile() {
     QFileDialog dialog(nullptr, QString(), QString(),
                        QStringLiteral("Data Files (*.xtf *.raw *.em3 *.all *.294 *.s7k)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);  // the same dialog on every desktop
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -405,7 +411,9 @@ void CDaskelApp::OpenInActiveDocument() {
     RecordView* view = m_mainFrame->ActiveView();
     if (!view) return;
     CDaskelDoc& doc = view->Document();
-    QFileDialog dialog(nullptr, QString(), QString(), DialogFilter(doc.OwnOpenFilter(), doc.OwnOpenPattern()));
+    const QString folder = QFileInfo(QString::fromLatin1(doc.GetFilePath().c_str())).absolutePath();
+    QFileDialog dialog(nullptr, QString(), folder, DialogFilter(doc.OwnOpenFilter(), doc.OwnOpenPattern()));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);  // the same dialog on every desktop
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;

@@ -40,6 +40,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     explicit CMainFrame(CDaskelApp& app);
+    ~CMainFrame() override;
     QMdiArea* MdiArea() const { return m_mdi; }
     RecordView* ActiveView() const;
     // The menu set in use: 128 without a record window, 129 with one.

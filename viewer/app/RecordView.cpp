@@ -67,7 +67,8 @@ public:
         m_painter.setClipRect(clip);
         m_painter.translate(0, -page * pageSize.height());
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = clip.translated(0, page * pageSize.height());
+        // A line that starts exactly at the page's end belongs to the next page.
+        context.clip = QRectF(0, page * pageSize.height(), pageSize.width(), pageSize.height() - 0.5);
         m_text->documentLayout()->draw(&m_painter, context);
         m_painter.restore();
         return page + 1 < m_pages;

@@ -1,1 +1,462 @@
-int main(){}
+// The Qt shell, offscreen: start-up, document manager, recent files, About,
+// Show Raw, Copy and printing.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+
+#include "DaskelApp.h"
+#include "RecordView.h"
+#include "daskel/Daskel.h"
+#include "daskel/Formats.h"
+#include "daskel/Testing.h"
+
+using namespace daskel;
+
+namespace {
+
+// A line-per-record format for the tests: a record "n" displays n lines.
+class LineHandler : public FormatHandler {
+public:
+    bool ReadFile(const std::string& path, Prompt&, Progress& progress) override {
+        Clear();
+        m_path = path;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line) && !progress.Cancelled();) lines.push_back(line);
+        return true;
+    }
+    void Clear() override { lines.clear(); m_path.clear(); }
+    std::string GetFilePath() const override { return m_path; }
+    std::size_t RecordCount() const override { return lines.size(); }
+    std::vector<std::string> lines;
+
+private:
+    std::string m_path;
+};
+
+class LineView : public CBaseDaskel {
+public:
+    using CBaseDaskel::CBaseDaskel;
+    std::vector<ListColumn> Columns() const override { return {{"Line", 60}, {"Text", 120}}; }
+    bool FillList() override {
+        const auto& lines = GetDocument().HandlerAs<LineHandler>()->lines;
+        FillRows(lines.size(), [&](std::size_t i) {
+            return ListRow{{Format("%d", int(i + 1)), lines[i]}, i, IMAGE_RECORD,
+                           {SortKey{std::int64_t(i)}, SortKey{lines[i]}}};
+        });
+        return true;
+    }
+    void ShowRecord(std::size_t record) override {
+        ++shown;
+        const std::string& text = GetDocument().HandlerAs<LineHandler>()->lines[record];
+        AddTitle(Format("Record %d", int(record + 1)), true);
+        const int count = std::max(1, std::atoi(text.c_str()));
+        for (int i = 1; i <= count; ++i) AddField("Line", std::int32_t{i}, true);
+        if (m_bShowRaw) ShowRawBinary(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    }
+    int shown = 0;
+};
+
+int g_documentsMade = 0;
+
+std::unique_ptr<FormatRegistry> TestRegistry() {
+    auto registry = std::make_unique<FormatRegistry>();
+    RegisterDaskelFormats(*registry);
+    FormatRegistry counted;
+    for (FormatEntry entry : registry->Entries()) {
+        auto make = entry.makeDocument;
+        entry.makeDocument = [make] { ++g_documentsMade; return make(); };
+        counted.Register(entry);
+    }
+    counted.Register({900, "Daskel tst", "Test Files (*.tst)", {".tst"}, "", "",
+                      [] { ++g_documentsMade; return std::make_unique<CRawDaskelDoc>(std::make_unique<LineHandler>()); },
+                      [](CDaskelDoc& d, TextSink& s, Prompt& p, ProgressHost& h) {
+                          return std::make_unique<LineView>(d, s, p, h);
+                      },
+                      true});
+    return std::make_unique<FormatRegistry>(std::move(counted));
+}
+
+// Calls f on the next modal dialog, from the event loop that runs it.
+void OnNextModal(std::function<void(QWidget*)> f) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, f, tries] {
+        // The "Processing" dialog blocks other windows too: it is not the one.
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->windowTitle() != QStringLiteral("Processing")) {
+            timer->stop();
+            timer->deleteLater();
+            f(w);
+        } else if (++*tries > 250) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
+}
+
+}  // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<CDaskelApp> m_app;
+    RecordingPrompt m_prompt;
+
+    QString MakeFile(const QString& name, const QByteArray& content = {}) {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+        f.write(content);
+        return path;
+    }
+    void Start(const QString& path) {
+        m_app = std::make_unique<CDaskelApp>(TestRegistry());
+        m_app->SetPrompt(&m_prompt);
+        QVERIFY(m_app->InitInstance({QStringLiteral("daskel"), path}));
+    }
+    QList<QMdiSubWindow*> Windows() const { return m_app->MainFrame()->MdiArea()->subWindowList(); }
+    static RecordView* ViewOf(QMdiSubWindow* sub) { return qobject_cast<RecordView*>(sub->widget()); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        // The settings must land in the temporary configuration folder.
+        QVERIFY(!qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"));
+    }
+    void init() {
+        QSettings().clear();
+        QSettings().sync();
+        m_prompt = RecordingPrompt();
+        g_documentsMade = 0;
+    }
+    void cleanup() { m_app.reset(); }
+
+    void startWithAPathOpensItsWindowWithoutADialog() {
+        const QString path = MakeFile("start.s7k");
+        bool dialogSeen = false;
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, [&] {
+            if (auto* w = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) { dialogSeen = true; w->close(); }
+        });
+        probe.start(10);
+        Start(path);
+        QCoreApplication::processEvents();
+        QVERIFY(!dialogSeen);
+        QCOMPARE(Windows().size(), 1);
+        QCOMPARE(Windows().front()->windowTitle(), path);
+        QVERIFY(dynamic_cast<C7kDaskelDoc*>(&ViewOf(Windows().front())->Document()));
+        QCOMPARE(m_app->MainFrame()->MenuSet(), 129);
+        QCOMPARE(m_app->MainFrame()->statusBar()->currentMessage(), QStringLiteral("Ready"));
+        QCOMPARE(m_app->MainFrame()->windowTitle(), QStringLiteral("Daskel - start.s7k"));
+        QCOMPARE(ViewOf(Windows().front())->List()->model()->rowCount(), 0);  // no reader yet: an empty list
+    }
+
+    void startWithoutAPathAsksAndCancelLeavesAnEmptyFrame() {
+        QString filter;
+        OnNextModal([&](QWidget* w) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w)) filter = dialog->nameFilters().join(';');
+            w->close();
+        });
+        m_app = std::make_unique<CDaskelApp>(TestRegistry());
+        m_app->SetPrompt(&m_prompt);
+        QVERIFY(m_app->InitInstance({QStringLiteral("daskel")}));
+        QCOMPARE(filter, QStringLiteral("Data Files (*.xtf *.raw *.em3 *.all *.294 *.s7k)"));
+        QVERIFY(Windows().isEmpty());
+        QVERIFY(m_app->MainFrame()->isVisible());
+        QCOMPARE(m_app->MainFrame()->MenuSet(), 128);
+        QStringList menus;
+        for (QAction* a : m_app->MainFrame()->menuBar()->actions()) menus << a->text();
+        QCOMPARE(menus, (QStringList{"&File", "&View", "&Help"}));
+    }
+
+    void aPathGivenTwiceIsReadOnce() {
+        const QString first = MakeFile("twice.s7k");
+        const QString other = MakeFile("other.raw");
+        Start(first);
+        m_app->OpenDocumentFile(other);
+        const int reads = m_app->Progress().begun;
+        CDaskelDoc* again = m_app->OpenDocumentFile(first);
+        QCOMPARE(m_app->Progress().begun, reads);
+        QCOMPARE(g_documentsMade, 2);
+        QCOMPARE(m_app->Documents().size(), std::size_t(2));
+        QCOMPARE(Windows().size(), 2);
+        QCOMPARE(again, &ViewOf(m_app->MainFrame()->MdiArea()->activeSubWindow())->Document());
+        QCOMPARE(m_app->MainFrame()->MdiArea()->activeSubWindow()->windowTitle(), first);
+    }
+
+    void routingByExtension_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("capital S7K") << "UPPER.S7K" << "7k";
+        QTest::newRow("txt") << "notes.txt" << "xtf";
+        QTest::newRow("em3") << "survey.em3" << "em";
+        QTest::newRow("294") << "nav.294" << "p294";
+        QTest::newRow("Raw") << "log.Raw" << "raw";
+    }
+    void routingByExtension() {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        Start(MakeFile(name));
+        CDaskelDoc& doc = ViewOf(Windows().front())->Document();
+        const QString got = dynamic_cast<C7kDaskelDoc*>(&doc)     ? "7k"
+                            : dynamic_cast<CXtfDaskelDoc*>(&doc)  ? "xtf"
+                            : dynamic_cast<CEM3DaskelDoc*>(&doc)  ? "em"
+                            : dynamic_cast<CP294DaskelDoc*>(&doc) ? "p294"
+                            : dynamic_cast<CRawDaskelDoc*>(&doc)  ? "raw" : "?";
+        QCOMPARE(got, type);
+    }
+
+    void directoriesAndMissingFilesAreRefused() {
+        Start(MakeFile("first.s7k"));
+        QDir(m_dir.path()).mkdir("folder.s7k");
+        const QString folder = m_dir.filePath("folder.s7k");
+        QVERIFY(!m_app->OpenDocumentFile(folder));
+        QVERIFY(!m_app->OpenDocumentFile(m_dir.filePath("missing.s7k")));
+        QCOMPARE(m_prompt.messages.size(), std::size_t(2));
+        QVERIFY(QString::fromStdString(m_prompt.messages[0]).contains("is a directory"));
+        QVERIFY(QString::fromStdString(m_prompt.messages[1]).contains("does not exist"));
+        QCOMPARE(Windows().size(), 1);
+        QCOMPARE(m_app->RecentFiles(), QStringList{m_dir.filePath("first.s7k")});
+        // A start on a path that cannot be opened ends the program.
+        m_app = std::make_unique<CDaskelApp>(TestRegistry());
+        m_app->SetPrompt(&m_prompt);
+        QVERIFY(!m_app->InitInstance({QStringLiteral("daskel"), folder}));
+    }
+
+    void recentListKeepsTheFourNewestFirst() {
+        QStringList paths;
+        for (const char* name : {"r1.s7k", "r2.raw", "r3.all", "r4.294", "r5.xtf"}) paths << MakeFile(name);
+        Start(paths[0]);
+        for (int i = 1; i < paths.size(); ++i) m_app->OpenDocumentFile(paths[i]);
+        m_app->OpenDocumentFile(paths[2]);  // already open: only its window comes to the front
+        const QStringList expected{paths[4], paths[3], paths[2], paths[1]};
+        QCOMPARE(m_app->RecentFiles(), expected);
+        const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") +
+                             "/Local AppWizard-Generated Applications/Daskel.conf";
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+        QSettings stored(file, QSettings::IniFormat);
+        stored.beginGroup("Recent File List");
+        QCOMPARE(stored.childKeys().size(), 4);
+        for (int i = 0; i < 4; ++i) QCOMPARE(stored.value(QString("File%1").arg(i + 1)).toString(), expected[i]);
+        // The File menu lists them in that order.
+        QStringList entries;
+        for (QAction* a : m_app->MainFrame()->menuBar()->actions().front()->menu()->actions())
+            if (a->text().startsWith('&') && a->text().at(1).isDigit()) entries << a->text();
+        QCOMPARE(entries.size(), 4);
+        QCOMPARE(entries.front(), "&1 " + paths[4]);
+    }
+
+    void aboutListsThirteenRecordTypesInTextOrder() {
+        CAboutDlg about;
+        QCOMPARE(about.windowTitle(), QStringLiteral("About Daskel"));
+        QStringList items;
+        for (int i = 0; i < about.List()->count(); ++i) items << about.List()->item(i)->text();
+        QCOMPARE(items, (QStringList{"1010", "1015", "1016", "7000", "7004", "7006", "7007", "7008", "7027", "7057",
+                                     "7058", "7068", "7200"}));
+        const QList<QLabel*> labels = about.findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](QLabel* l) { return l->text() == "Daskel Version 1.1.0.5"; }));
+    }
+
+    void showRawRedisplaysBothWindowsButTogglesOne() {
+        Start(MakeFile("two.tst", "3\n5\n"));
+        RecordView* first = ViewOf(Windows().front());
+        RecordView* second = m_app->NewWindow();
+        QVERIFY(second);
+        QCOMPARE(Windows().size(), 2);
+        auto& core1 = static_cast<LineView&>(first->Core());
+        auto& core2 = static_cast<LineView&>(second->Core());
+        QCOMPARE(core2.shown, 1);
+        m_app->MainFrame()->MdiArea()->setActiveSubWindow(Windows().front());
+        QAction* showRaw = m_app->MainFrame()->Action(32772);
+        QVERIFY(showRaw->isEnabled());
+        const int shown1 = core1.shown, shown2 = core2.shown;
+        showRaw->trigger();
+        QVERIFY(core1.m_bShowRaw);
+        QVERIFY(!core2.m_bShowRaw);
+        QVERIFY(showRaw->isChecked());
+        QCOMPARE(core1.shown, shown1 + 1);
+        QCOMPARE(core2.shown, shown2 + 1);
+        QVERIFY(first->Pane()->toPlainText().contains("Raw Binary Data"));
+        QVERIFY(!second->Pane()->toPlainText().contains("Raw Binary Data"));
+        QVERIFY(first->Pane()->toPlainText().contains("000000  33 "));
+        // The second window's own state shows in the menu when it is active.
+        m_app->MainFrame()->MdiArea()->setActiveSubWindow(Windows().back());
+        QVERIFY(!showRaw->isChecked());
+    }
+
+    void selectingARowShowsItsRecord() {
+        Start(MakeFile("rows.tst", "1\n2\n"));
+        RecordView* view = ViewOf(Windows().front());
+        QCOMPARE(view->List()->model()->rowCount(), 2);
+        QVERIFY(view->Pane()->toPlainText().startsWith("Record 1\n"));
+        view->List()->selectRow(1);
+        QVERIFY(view->Pane()->toPlainText().startsWith("Record 2\n"));
+        QCOMPARE(view->Pane()->toPlainText().count("Line\t\t\t"), 2);
+    }
+
+    void copyPutsTheWholePaneOnTheClipboard() {
+        Start(MakeFile("copy.tst", "4\n"));
+        RecordView* view = ViewOf(Windows().front());
+        QApplication::clipboard()->clear();
+        QAction* copy = m_app->MainFrame()->Action(57634);
+        QVERIFY(copy->isEnabled());
+        copy->trigger();
+        const QString text = QApplication::clipboard()->text();
+        QVERIFY(text.startsWith("Record 1\nLine\t\t\t1\n"));
+        QCOMPARE(text, view->Pane()->toPlainText());
+        // Views that do not route Copy leave it disabled.
+        m_app->OpenDocumentFile(MakeFile("nocopy.raw"));
+        QVERIFY(!copy->isEnabled());
+    }
+
+    void printsToPdfWithJobNameAndOneInchMargins() {
+        const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdfinfo.isEmpty() || pdftotext.isEmpty()) QSKIP("pdfinfo/pdftotext (poppler-utils) not installed");
+        Start(MakeFile("print.tst", "150\n"));
+        RecordView* view = ViewOf(Windows().front());
+        const QString pdf = m_dir.filePath("out.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QVERIFY(view->PrintTo(printer));
+        QVERIFY(m_prompt.messages.empty());
+
+        QProcess info;
+        info.start(pdfinfo, {pdf});
+        QVERIFY(info.waitForFinished());
+        const QString infoText = QString::fromLatin1(info.readAllStandardOutput());
+        QVERIFY2(infoText.contains(QRegularExpression("^Title:\\s+HELLO$", QRegularExpression::MultilineOption)),
+                 qPrintable(infoText));
+        const auto pages = QRegularExpression("^Pages:\\s+(\\d+)$", QRegularExpression::MultilineOption).match(infoText);
+        QVERIFY(pages.hasMatch());
+        QVERIFY2(pages.captured(1).toInt() >= 3, qPrintable(infoText));
+
+        QProcess text;
+        text.start(pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        const QString html = QString::fromUtf8(text.readAllStandardOutput());
+        double xMin = 1e9, yMin = 1e9, yMax = 0;
+        QRegularExpression word(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)")re");
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            xMin = std::min(xMin, m.captured(1).toDouble());
+            yMin = std::min(yMin, m.captured(2).toDouble());
+            yMax = std::max(yMax, m.captured(3).toDouble());
+        }
+        // One inch is 72 points; A4's last whole inch down is 11, so text ends by 10 inches.
+        QVERIFY2(xMin >= 71.5 && xMin <= 75, qPrintable(QString::number(xMin)));
+        QVERIFY2(yMin >= 71.5 && yMin <= 80, qPrintable(QString::number(yMin)));
+        QVERIFY2(yMax <= 720.5 && yMax >= 680, qPrintable(QString::number(yMax)));
+    }
+
+    void anEmptyPanePrintsOnePage() {
+        const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+        if (pdfinfo.isEmpty()) QSKIP("pdfinfo (poppler-utils) not installed");
+        Start(MakeFile("empty.s7k"));
+        const QString pdf = m_dir.filePath("empty.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QVERIFY(ViewOf(Windows().front())->PrintTo(printer));
+        QProcess info;
+        info.start(pdfinfo, {pdf});
+        QVERIFY(info.waitForFinished());
+        QVERIFY(QString::fromLatin1(info.readAllStandardOutput())
+                    .contains(QRegularExpression("^Pages:\\s+1$", QRegularExpression::MultilineOption)));
+    }
+
+    void aFailedPrintIsReported() {
+        Start(MakeFile("fail.tst", "2\n"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_dir.filePath("no-such-folder/out.pdf"));
+        QVERIFY(!ViewOf(Windows().front())->PrintTo(printer));
+        QCOMPARE(m_prompt.messages, std::vector<std::string>{
+            "There was a general printing error, please check printer is working properly, connected, on line etc."});
+    }
+
+    void ownOpenReadsIntoTheSameDocument() {
+        const QString first = MakeFile("own1.tst", "1\n");
+        const QString second = MakeFile("own2.raw", "2\n2\n2\n");
+        Start(first);
+        QString filter;
+        OnNextModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog) { w->close(); return; }
+            filter = dialog->nameFilters().join(';');
+            QCOMPARE(dialog->directory().absolutePath(), m_dir.path());  // opens where the document is
+            // Typed into the name box (selectFile leaves a focused box alone).
+            if (auto* name = dialog->findChild<QLineEdit*>()) name->setText(QFileInfo(second).fileName());
+            QMetaObject::invokeMethod(dialog, "accept");
+            if (dialog->isVisible()) dialog->reject();  // not accepted: fail, do not hang
+        });
+        m_app->MainFrame()->Action(57601)->trigger();
+        QCOMPARE(filter, QStringLiteral("Raw Files (*.raw)"));
+        RecordView* view = ViewOf(Windows().front());
+        QCOMPARE(Windows().front()->windowTitle(), second);
+        QCOMPARE(view->List()->model()->rowCount(), 3);
+        QVERIFY(view->Pane()->toPlainText().startsWith("Record 1\nLine\t\t\t1\nLine\t\t\t2\n"));
+        QCOMPARE(m_app->MainFrame()->windowTitle(), QStringLiteral("Daskel - own1.tst"));
+        QCOMPARE(m_app->RecentFiles(), QStringList{first});
+        QCOMPARE(g_documentsMade, 1);
+    }
+
+    void progressDialogUsesTheFullRangeAndCancels() {
+        CProgressDlg dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Processing"));
+        QVERIFY(dialog.isVisible());
+        dialog.SetRange(0, 70000);
+        QCOMPARE(dialog.Bar()->maximum(), 70000);
+        for (int i = 0; i < 4464; ++i) dialog.Step();
+        QCOMPARE(dialog.Bar()->value(), 4464);
+        QVERIFY(!dialog.Cancelled());
+        auto* cancel = dialog.findChild<QPushButton*>();
+        QVERIFY(cancel && cancel->text() == QStringLiteral("Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(dialog.Cancelled());
+    }
+
+    void closingTheLastWindowEndsTheDocument() {
+        Start(MakeFile("close.s7k"));
+        m_app->NewWindow();
+        QCOMPARE(m_app->Documents().size(), std::size_t(1));
+        Windows().front()->close();
+        QTRY_COMPARE(Windows().size(), 1);
+        QCOMPARE(m_app->Documents().size(), std::size_t(1));
+        Windows().front()->close();
+        QTRY_COMPARE(m_app->Documents().size(), std::size_t(0));
+        QCOMPARE(m_app->MainFrame()->MenuSet(), 128);
+    }
+};
+
+QTEST_MAIN(ShellTest)
+#include "shell_test.moc"

@@ -92,7 +92,10 @@ struct ListFixture : ::testing::Test {
         view->SetObserver(&listener);
         view->OnInitialUpdate();
     }
-    ~ListFixture() override { view->SetObserver(nullptr); }
+    ~ListFixture() override {
+        view->SetObserver(nullptr);
+        handler->views.clear();
+    }
     std::vector<int> RowTypes() const {
         std::vector<int> out;
         for (const ListRow& row : view->Rows()) out.push_back(handler->types[row.record]);
