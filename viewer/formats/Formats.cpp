@@ -1,6 +1,7 @@
 #include "daskel/Formats.h"
 
 #include "daskel/BaseDaskel.h"
+#include "s7k_format.h"
 
 namespace daskel {
 namespace {
@@ -28,7 +29,7 @@ void RegisterDaskelFormats(FormatRegistry& registry) {
     registry.Register({133, "Daskel 294", "Log Files (*.294)", {".294"}, " Reson 294 File", "Daskel 294 LogFile",
                        DocumentOf<CP294DaskelDoc>(), BaseView});
     registry.Register({130, "Daskel s7k", "Log Files (*.s7k)", {".s7k"}, " Reson 7k File", "Daskel s7k LogFile",
-                       DocumentOf<C7kDaskelDoc>(), BaseView, true});
+                       MakeS7kDocument, MakeS7kView, true});
 }
 
 }  // namespace daskel

@@ -1,0 +1,123 @@
+#include "s7k_handler.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace daskel {
+
+namespace {
+
+const char kInvalidHeader[] = "Invalid 7k record header";
+const char kShortData[] = "Failed to read 7k record data section";
+
+// Length of a regular file; -1 when unknown (a pipe, a stream in memory).
+int64_t fileLength(std::FILE* file) {
+    struct stat st;
+    const int fd = fileno(file);
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+// Reads `count` bytes of unknown availability in chunks, so that a size field
+// larger than the stream never makes the reader allocate more than arrives.
+bool readGrowing(std::FILE* file, uint64_t count, std::vector<uint8_t>& out) {
+    const uint64_t chunk = uint64_t(1) << 20;
+    uint64_t got = 0;
+    while (got < count) {
+        const uint64_t want = std::min(chunk, count - got);
+        out.resize(static_cast<size_t>(got + want));
+        const size_t n = std::fread(out.data() + got, 1, static_cast<size_t>(want), file);
+        got += n;
+        if (n < want) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+C7kHandler::~C7kHandler() { Clear(); }
+
+void C7kHandler::Clear() {
+    m_records.clear();
+    m_store.clear();
+    m_strFilePath.clear();
+}
+
+bool C7kHandler::ReadFile(const std::string& path, Prompt& prompt, Progress& progress) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    // A folder opens for reading here but holds no file: treated as a path that cannot be opened.
+    struct stat st;
+    if (fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(file);
+        return false;
+    }
+    // Most records are small: one large stream buffer saves a system call per few records.
+    const size_t bufferSize = size_t(1) << 20;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
+    if (buffer) std::setvbuf(file, buffer.get(), _IOFBF, bufferSize);
+    // The caption shows the full path, as the file was named when opened.
+    char* full = realpath(path.c_str(), nullptr);
+    const std::string fullPath = full ? full : path;
+    std::free(full);
+    const bool ok = ReadRecords(file, fullPath, prompt, progress);
+    std::fclose(file);
+    return ok;
+}
+
+bool C7kHandler::ReadRecords(std::FILE* file, const std::string& path, Prompt& prompt, Progress& progress) {
+    std::fseek(file, 0, SEEK_SET);
+    Clear();
+    const int64_t length = fileLength(file);
+    m_strFilePath = path;
+
+    auto fail = [&](const char* text) {
+        prompt.Message(text);
+        return false;
+    };
+
+    uint8_t header[s7k::kHeaderSize];
+    uint64_t pos = 0;
+    if (std::fread(header, 1, sizeof header, file) != sizeof header) return false;
+    pos += sizeof header;
+
+    int number = 1;
+    for (;;) {
+        if (!IsValid7kHeader(header)) return fail(kInvalidHeader);
+        const uint32_t size = BoundedReader(header, sizeof header).u32(s7k::kRecordSize);
+        const uint64_t dataBytes = uint64_t(size) - s7k::kHeaderSize;
+
+        // Decided before any allocation: a damaged size never asks for more than the file holds.
+        uint8_t* bytes = nullptr;
+        if (length >= 0) {
+            const uint64_t left = static_cast<uint64_t>(length) > pos ? static_cast<uint64_t>(length) - pos : 0;
+            if (left < dataBytes) return fail(kShortData);
+            bytes = m_store.allocate(size, left + s7k::kHeaderSize);
+            if (!bytes) return fail(kShortData);
+            std::memcpy(bytes, header, sizeof header);
+            if (std::fread(bytes + s7k::kHeaderSize, 1, dataBytes, file) != dataBytes) return fail(kShortData);
+        } else {
+            std::vector<uint8_t> data;
+            if (!readGrowing(file, dataBytes, data)) return fail(kShortData);
+            bytes = m_store.allocate(size, uint64_t(1) << 20);
+            if (!bytes) return fail(kShortData);
+            std::memcpy(bytes, header, sizeof header);
+            if (dataBytes) std::memcpy(bytes + s7k::kHeaderSize, data.data(), dataBytes);
+        }
+        pos += dataBytes;
+
+        m_records.emplace_back(bytes, number, size);
+        ++number;
+
+        if (std::fread(header, 1, sizeof header, file) != sizeof header) return true;
+        pos += sizeof header;
+        // Cancel keeps the records read so far; asked now and then, as asking may be slow.
+        if (number % 1024 == 2 && progress.Cancelled()) return false;
+    }
+}
+
+}  // namespace daskel

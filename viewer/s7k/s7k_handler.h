@@ -1,0 +1,40 @@
+// Reads a whole Reson 7k file into memory and owns every record.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "daskel/Document.h"
+#include "record_store.h"
+#include "s7k_data.h"
+
+namespace daskel {
+
+class C7kHandler : public FormatHandler {
+public:
+    C7kHandler() = default;
+    ~C7kHandler() override;
+    C7kHandler(const C7kHandler&) = delete;
+    C7kHandler& operator=(const C7kHandler&) = delete;
+
+    // Opens `path` for reading; when it cannot be opened returns false and keeps the records held.
+    bool ReadFile(const std::string& path, Prompt& prompt, Progress& progress) override;
+    // Reads the whole open file from its beginning; records read before a
+    // failure (or before Cancel) stay.
+    bool ReadRecords(std::FILE* file, const std::string& path, Prompt& prompt, Progress& progress);
+    void Clear() override;
+    std::string GetFilePath() const override { return m_strFilePath; }
+    std::size_t RecordCount() const override { return m_records.size(); }
+
+    const std::vector<C7kData>& records() const { return m_records; }
+
+private:
+    std::vector<C7kData> m_records;
+    RecordStore m_store;  // the bytes of m_records
+    std::string m_strFilePath;
+};
+
+}  // namespace daskel

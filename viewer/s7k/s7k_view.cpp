@@ -1,0 +1,124 @@
+#include "s7k_view.h"
+
+#include "daskel/Document.h"
+#include "daskel/Format.h"
+#include "s7k_list.h"
+#include "s7k_text.h"
+
+namespace daskel {
+
+const std::vector<C7kDecoderEntry>& C7kDecoders() {
+    // One row per decoded record type: {7000, &C7kDaskel::ShowRecord7000}, ...
+    static const std::vector<C7kDecoderEntry> table = {};
+    return table;
+}
+
+C7kDecoder Find7kDecoder(uint32_t type) {
+    for (const C7kDecoderEntry& e : C7kDecoders())
+        if (e.type == type) return e.show;
+    return nullptr;
+}
+
+C7kDaskel::C7kDaskel(CDaskelDoc& document, TextSink& sink, Prompt& prompt, ProgressHost& progress)
+    : C7kSinkHolder(sink), CBaseDaskel(document, m_lineSink, prompt, progress) {}
+
+const std::vector<C7kData>& C7kDaskel::Records() const {
+    static const std::vector<C7kData> none;
+    const C7kHandler* handler = GetDocument().HandlerAs<C7kHandler>();
+    return handler ? handler->records() : none;
+}
+
+std::vector<ListColumn> C7kDaskel::Columns() const {
+    std::vector<ListColumn> columns;
+    for (int i = 0; i < kS7kColumnCount; ++i) columns.push_back({kS7kColumnHeadings[i], kS7kColumnWidths[i]});
+    return columns;
+}
+
+bool C7kDaskel::FillList() {
+    const std::vector<C7kData>& records = Records();
+    FillRows(records.size(), [&records](std::size_t i) {
+        const C7kData& record = records[i];
+        C7kRowTexts texts = Make7kRowTexts(record);
+        ListRow row;
+        row.texts.assign(std::make_move_iterator(texts.text), std::make_move_iterator(texts.text + kS7kColumnCount));
+        row.record = i;
+        row.image = texts.image ? IMAGE_HEADER : IMAGE_RECORD;
+        // Keys that order as CompareRecordType, CompareNothing and CompareRecordIndex do.
+        row.keys = {SortKey(static_cast<std::int64_t>(record.GetRecordType())), SortKey(std::monostate{}),
+                    SortKey(static_cast<std::int64_t>(static_cast<uint32_t>(record.m_nIndex)))};
+        return row;
+    });
+    return true;
+}
+
+void C7kDaskel::AddNote(const RecordEnds& ends) {
+    AddText((m_lineSink.AtLineStart() ? "" : "\r\n") + recordEndsNote(ends) + "\r\n");
+}
+
+void C7kDaskel::ShowRecord(std::size_t index) {
+    const std::vector<C7kData>& records = Records();
+    if (index < records.size()) Show7kRecord(records[index]);
+}
+
+void C7kDaskel::Show7kRecord(const C7kData& record) {
+    try {
+        ShowRecordHeader(record);
+        if (const C7kDecoder show = Find7kDecoder(record.GetRecordType())) {
+            (this->*show)(record);
+        } else {
+            ShowUnknownRecord(record);
+        }
+    } catch (const RecordEnds& ends) {
+        AddNote(ends);
+    }
+}
+
+void C7kDaskel::ShowRecordHeader(const C7kData& record) {
+    const BoundedReader r = record.reader();
+    ClearText();
+    const uint32_t type = r.u32(s7k::kRecordType);
+    AddTitle(Format("Record %d", static_cast<int>(type)), true);
+    AddText("\r\n");
+    AddHeading("Header", true);
+    AddField("Record type", type, true);
+    AddField("Time", timeText(Time7k::read(r, s7k::kTime), 6, 3), true);
+    AddField("Protocol version", r.u16(s7k::kProtocolVersion), true);
+    AddField("Offset start SYNC to start data", r.u16(s7k::kOffsetToData), true);
+    AddField("Sync pattern", r.u32(s7k::kSync), true);
+    AddField("Record size", r.u32(s7k::kRecordSize), true);
+    AddField("Optional data offset", r.u32(s7k::kOptionalDataOffset), true);
+    AddField("Optional data identifier", r.u32(s7k::kOptionalDataId), true);
+    AddField("Data Format version", r.u16(s7k::kDataFormatVersion), true);
+    AddField("Device id", r.u32(s7k::kDeviceId), true);
+    AddField("Reserved", r.u16(s7k::kReserved40), true);
+    AddField("System enum", r.u16(s7k::kSystemEnum), true);
+    AddField("Record counter", r.u32(s7k::kRecordCounter), true);
+    const uint16_t flags = r.u16(s7k::kFlags);
+    AddField("Flags", flags, true);
+    AddField("Reserved", r.u16(s7k::kReserved50), true);
+    AddField("Reserved", r.u32(s7k::kReserved52), true);
+    AddField("Total fragments", r.u32(s7k::kTotalFragments), true);
+    AddField("Fragments no.", r.u32(s7k::kFragmentNumber), true);
+    if (flags & 1) {
+        r.require(r.size() >= 4 ? r.size() - 4 : r.size(), 4);
+        AddField("Checksum", record.ChecksumHolds() ? "OK" : "Wrong", true);
+    }
+    AddText("\r\n");
+}
+
+void C7kDaskel::ShowUnknownRecord(const C7kData& record) {
+    const BoundedReader r = record.reader();
+    AddHeading("Data section", true);
+    AddText("\r\n");
+    AddText("\r\n");
+    AddField("1st 20 bytes > ", "", false);
+    // Fewer than 20 when the record is shorter.
+    const uint64_t held = r.size() > s7k::kDataSection ? r.size() - s7k::kDataSection : 0;
+    const uint64_t count = held < 20 ? held : 20;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (i == 0 || i == 10) AddText("\r\n");
+        AddHexWord(r.u8(s7k::kDataSection + i), true, 0);
+    }
+}
+
+}  // namespace daskel

@@ -1,0 +1,58 @@
+// C7kDaskel: the record list and displays of a 7k document.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "daskel/BaseDaskel.h"
+#include "line_tracking_sink.h"
+#include "s7k_handler.h"
+
+namespace daskel {
+
+class C7kDaskel;
+
+// A display of one record type's data section, written after the header block.
+using C7kDecoder = void (C7kDaskel::*)(const C7kData& record);
+struct C7kDecoderEntry {
+    uint32_t type;
+    C7kDecoder show;
+};
+// The decoders by record type; a type not listed is shown by ShowUnknownRecord.
+const std::vector<C7kDecoderEntry>& C7kDecoders();
+C7kDecoder Find7kDecoder(uint32_t type);
+
+namespace detail {
+// Holds the view's sink wrapper, which must exist before CBaseDaskel is built over it.
+struct C7kSinkHolder {
+    explicit C7kSinkHolder(TextSink& sink) : m_lineSink(sink) {}
+    LineTrackingSink m_lineSink;
+};
+}  // namespace detail
+
+class C7kDaskel : private detail::C7kSinkHolder, public CBaseDaskel {
+public:
+    C7kDaskel(CDaskelDoc& document, TextSink& sink, Prompt& prompt, ProgressHost& progress);
+
+    std::vector<ListColumn> Columns() const override;
+    bool FillList() override;
+    // Header block, then the decoder of the record's type; a record whose
+    // fields run past its bytes ends with one note line.
+    void ShowRecord(std::size_t record) override;
+
+    // The same for a record held anywhere (a 7k record carried in another format).
+    void Show7kRecord(const C7kData& record);
+
+    void ShowRecordHeader(const C7kData& record);
+    void ShowUnknownRecord(const C7kData& record);
+
+    // The document's records (none when the document holds another handler).
+    const std::vector<C7kData>& Records() const;
+
+    // Writes the note that ends a display cut short, on a line of its own.
+    void AddNote(const RecordEnds& ends);
+};
+
+}  // namespace daskel

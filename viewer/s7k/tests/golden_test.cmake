@@ -1,0 +1,17 @@
+# Runs daskel-dump on one file and compares its transcript with a golden file.
+# -DDUMP=... -DINPUT=... -DGOLDEN=... [-DARGS=--raw] [-DSKIP_ABSENT=1]
+if(SKIP_ABSENT AND NOT EXISTS "${INPUT}")
+  message("input absent, skipped: ${INPUT}")
+  return()
+endif()
+execute_process(COMMAND "${DUMP}" ${ARGS} "${INPUT}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "daskel-dump failed (${rc}): ${err}")
+endif()
+# The transcript names no path: the files live in the build tree.
+file(READ "${GOLDEN}" expected)
+if(NOT out STREQUAL expected)
+  get_filename_component(name "${GOLDEN}" NAME)
+  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${name}.actual" "${out}")
+  message(FATAL_ERROR "transcript differs from ${GOLDEN}; see ${CMAKE_CURRENT_BINARY_DIR}/${name}.actual")
+endif()

@@ -1,0 +1,82 @@
+// Writes the 7k files whose daskel-dump transcripts are kept as golden files.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "s7k_fixture.h"
+
+using namespace daskel::fixture;
+
+namespace {
+
+S7kRecord record(uint32_t type, size_t dataBytes) {
+    S7kRecord r;
+    r.type = type;
+    for (size_t i = 0; i < dataBytes; ++i) r.data.push_back(static_cast<uint8_t>(i * 11 + 3));
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+
+    // Every header field distinct, a checksum right and wrong, short and long data sections.
+    std::vector<S7kRecord> mixed;
+    S7kRecord header = record(7200, 24);
+    header.year = 2024;
+    header.day = 366;
+    header.seconds = 59.999f;
+    header.hours = 23;
+    header.minutes = 59;
+    header.offsetToData = 60;
+    header.deviceId = 7150;
+    header.reserved40 = 40;
+    header.systemEnum = 2;
+    header.recordCounter = 4294967295u;
+    header.reserved50 = 50;
+    header.reserved52 = 52;
+    header.totalFragments = 3;
+    header.fragmentNumber = 1;
+    header.dataFormatVersion = 65535;
+    mixed.push_back(header);
+    S7kRecord noSum = record(7001, 2);  // size 70: six bytes shown
+    noSum.flags = 0;
+    noSum.day = 1;
+    noSum.seconds = 0.0f;
+    noSum.hours = 0;
+    noSum.minutes = 0;
+    mixed.push_back(noSum);
+    S7kRecord withOptional = record(7503, 30);
+    withOptional.optional = {1, 2, 3, 4, 5, 6, 7, 8};
+    withOptional.optionalDataId = 7503;
+    mixed.push_back(withOptional);
+    S7kRecord wrongSum = record(1003, 37);
+    wrongSum.checksumOverride = 12345;
+    mixed.push_back(wrongSum);
+    mixed.push_back(record(0x80000001u, 4));  // a type beyond the int range, shown through "%d"
+
+    // Two good records, then a header that fails its test.
+    std::vector<S7kRecord> damaged = {record(7000, 156), record(7004, 8)};
+    S7kRecord bad = record(7006, 8);
+    bad.minutes = 60;
+    damaged.push_back(bad);
+
+    // A data section cut short by the end of the file.
+    std::vector<uint8_t> cut = build7kFile({record(7000, 10), record(7008, 400)});
+    cut.resize(cut.size() - 100);
+
+    try {
+        writeFile(dir + "/mixed.s7k", build7kFile(mixed));
+        writeFile(dir + "/damaged.s7k", build7kFile(damaged));
+        writeFile(dir + "/cut.s7k", cut);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

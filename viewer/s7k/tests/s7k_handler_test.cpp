@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+
+#include "daskel/Testing.h"
+#include "s7k_fixture.h"
+#include "s7k_handler.h"
+
+using namespace daskel;
+using daskel::fixture::S7kRecord;
+
+namespace {
+
+struct ReadResult {
+    bool ok = false;
+    std::vector<std::string> messages;
+};
+
+std::string tempPath(const std::string& name) { return ::testing::TempDir() + "s7k_handler_" + name; }
+
+ReadResult readBytes(C7kHandler& h, const std::vector<uint8_t>& bytes, const std::string& name = "file.s7k") {
+    const std::string path = tempPath(name);
+    fixture::writeFile(path, bytes);
+    ReadResult r;
+    RecordingPrompt prompt;
+    NullProgress progress;
+    r.ok = h.ReadFile(path, prompt, progress);
+    r.messages = prompt.messages;
+    return r;
+}
+
+S7kRecord withData(uint32_t type, size_t dataBytes) {
+    S7kRecord r;
+    r.type = type;
+    for (size_t i = 0; i < dataBytes; ++i) r.data.push_back(static_cast<uint8_t>(i * 7 + 1));
+    return r;
+}
+
+}  // namespace
+
+TEST(C7kHandler, EmptyOrShorterThanHeaderReadsNothingWithoutMessage) {
+    for (size_t n : {0, 1, 63}) {
+        C7kHandler h;
+        const ReadResult r = readBytes(h, std::vector<uint8_t>(n, 0));
+        EXPECT_FALSE(r.ok) << n;
+        EXPECT_TRUE(r.messages.empty()) << n;
+        EXPECT_TRUE(h.records().empty()) << n;
+    }
+}
+
+TEST(C7kHandler, RecordsAreNumberedFromOneAndHoldTheirBytes) {
+    const std::vector<S7kRecord> records = {withData(7200, 1), withData(7000, 156), withData(1003, 37)};
+    const std::vector<uint8_t> file = fixture::build7kFile(records);
+    C7kHandler h;
+    const ReadResult r = readBytes(h, file);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.messages.empty());
+    ASSERT_EQ(h.records().size(), 3u);
+    size_t offset = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const C7kData& d = h.records()[i];
+        EXPECT_EQ(d.m_nIndex, int(i + 1));
+        EXPECT_EQ(d.GetRecordType(), records[i].type);
+        ASSERT_EQ(d.m_nLength, 64 + records[i].data.size() + 4);
+        EXPECT_EQ(0, std::memcmp(d.m_pBuffer, file.data() + offset, d.m_nLength));
+        EXPECT_TRUE(d.ChecksumHolds());
+        offset += d.m_nLength;
+    }
+    EXPECT_EQ(h.records()[0].m_nLength, 69u);
+    EXPECT_EQ(h.GetFilePath(), tempPath("file.s7k"));
+}
+
+TEST(C7kHandler, SmallestRecordsOf65To67BytesRead) {
+    for (uint32_t size : {65u, 66u, 67u}) {
+        S7kRecord rec;
+        rec.sizeOverride = size;
+        std::vector<uint8_t> bytes = fixture::build7kRecord(rec);  // 68 bytes
+        bytes.resize(size);
+        C7kHandler h;
+        const ReadResult r = readBytes(h, bytes);
+        ASSERT_TRUE(r.ok) << size;
+        ASSERT_EQ(h.records().size(), 1u);
+        EXPECT_EQ(h.records()[0].m_nLength, size);
+        EXPECT_EQ(h.records()[0].m_nIndex, 1);
+    }
+}
+
+TEST(C7kHandler, HeaderTestsInOrder) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        void (*change)(S7kRecord&);
+        bool valid;
+    };
+    const Case cases[] = {
+        {"protocol 4", [](S7kRecord& r) { r.protocolVersion = 4; }, false},
+        {"sync", [](S7kRecord& r) { r.sync = 0x0001FFFF; }, false},
+        {"size 64", [](S7kRecord& r) { r.sizeOverride = 64; }, false},
+        {"size 0", [](S7kRecord& r) { r.sizeOverride = 0; }, false},
+        {"day 0", [](S7kRecord& r) { r.day = 0; }, false},
+        {"day 367", [](S7kRecord& r) { r.day = 367; }, false},
+        {"day 1", [](S7kRecord& r) { r.day = 1; }, true},
+        {"day 366", [](S7kRecord& r) { r.day = 366; }, true},
+        {"hours 24", [](S7kRecord& r) { r.hours = 24; }, false},
+        {"hours 23", [](S7kRecord& r) { r.hours = 23; }, true},
+        {"minutes 60", [](S7kRecord& r) { r.minutes = 60; }, false},
+        {"minutes 59", [](S7kRecord& r) { r.minutes = 59; }, true},
+        {"seconds 60", [](S7kRecord& r) { r.seconds = 60.0f; }, false},
+        {"seconds -0.5", [](S7kRecord& r) { r.seconds = -0.5f; }, false},
+        {"seconds 59.999", [](S7kRecord& r) { r.seconds = 59.999f; }, true},
+        {"seconds 0", [](S7kRecord& r) { r.seconds = 0.0f; }, true},
+        {"year 0 is not tested", [](S7kRecord& r) { r.year = 0; }, true},
+        {"time of ten zero bytes is unset", [](S7kRecord& r) { r = S7kRecord{}; r.year = 0; r.day = 0; r.seconds = 0; r.hours = 0; r.minutes = 0; }, true},
+        {"day 0 with year 0", [](S7kRecord& r) { r.year = 0; r.day = 0; r.seconds = 0; r.hours = 0; r.minutes = 1; }, false},
+    };
+    for (const Case& c : cases) {
+        S7kRecord rec = withData(7001, 8);
+        c.change(rec);
+        C7kHandler h;
+        const ReadResult r = readBytes(h, fixture::build7kRecord(rec));
+        EXPECT_EQ(r.ok, c.valid) << c.name;
+        if (c.valid) {
+            EXPECT_TRUE(r.messages.empty()) << c.name;
+            EXPECT_EQ(h.records().size(), 1u) << c.name;
+        } else {
+            EXPECT_EQ(r.messages, std::vector<std::string>{"Invalid 7k record header"}) << c.name;
+            EXPECT_TRUE(h.records().empty()) << c.name;
+        }
+    }
+    // A NaN in the seconds fails too.
+    S7kRecord rec;
+    rec.seconds = nan;
+    C7kHandler h;
+    EXPECT_FALSE(readBytes(h, fixture::build7kRecord(rec)).ok);
+}
+
+TEST(C7kHandler, RecordsBeforeAFailureStay) {
+    S7kRecord bad = withData(7000, 4);
+    bad.protocolVersion = 4;
+    C7kHandler h;
+    ReadResult r = readBytes(h, fixture::build7kFile({withData(7200, 4), bad, withData(7000, 4)}));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.messages, std::vector<std::string>{"Invalid 7k record header"});
+    ASSERT_EQ(h.records().size(), 1u);
+    EXPECT_EQ(h.records()[0].GetRecordType(), 7200u);
+
+    // A data section cut short keeps the records before it.
+    std::vector<uint8_t> file = fixture::build7kFile({withData(7200, 4), withData(7000, 40)});
+    file.resize(file.size() - 10);
+    r = readBytes(h, file);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.messages, std::vector<std::string>{"Failed to read 7k record data section"});
+    EXPECT_EQ(h.records().size(), 1u);
+}
+
+TEST(C7kHandler, TrailingBytesShorterThanAHeaderAreIgnored) {
+    std::vector<uint8_t> file = fixture::build7kFile({withData(7000, 4), withData(7004, 4), withData(7006, 4)});
+    file.insert(file.end(), 10, 0xAB);
+    C7kHandler h;
+    const ReadResult r = readBytes(h, file);
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(h.records().size(), 3u);
+}
+
+TEST(C7kHandler, RecordLargerThanTheDefaultScratchReads) {
+    const S7kRecord big = withData(7008, 1000000 - 68);
+    C7kHandler h;
+    const ReadResult r = readBytes(h, fixture::build7kFile({withData(7000, 4), big, withData(7000, 4)}));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(h.records().size(), 3u);
+    EXPECT_EQ(h.records()[1].m_nLength, 1000000u);
+    EXPECT_TRUE(h.records()[1].ChecksumHolds());
+    EXPECT_EQ(h.records()[2].m_nIndex, 3);
+}
+
+TEST(C7kHandler, SizeBeyondTheFileFailsBeforeAllocating) {
+    // With a size field of up to 4 GiB and a file of a few bytes, the reader must not ask for the size.
+    for (uint32_t size : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x10000u, 73u}) {
+        S7kRecord rec = withData(7000, 4);
+        rec.sizeOverride = size;
+        C7kHandler h;
+        const ReadResult r = readBytes(h, fixture::build7kFile({withData(7200, 4), rec}));
+        EXPECT_FALSE(r.ok) << size;
+        EXPECT_EQ(r.messages, std::vector<std::string>{"Failed to read 7k record data section"}) << size;
+        EXPECT_EQ(h.records().size(), 1u) << size;
+    }
+}
+
+TEST(C7kHandler, StreamOfUnknownLengthIsReadInBoundedPieces) {
+    S7kRecord rec = withData(7000, 4);
+    rec.sizeOverride = 0xFFFFFFFFu;
+    const std::vector<uint8_t> file = fixture::build7kFile({withData(7200, 4), rec});
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::thread writer([&] {
+        size_t done = 0;
+        while (done < file.size()) {
+            const ssize_t n = write(fds[1], file.data() + done, file.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        close(fds[1]);
+    });
+    std::FILE* in = fdopen(fds[0], "rb");
+    ASSERT_NE(in, nullptr);
+    C7kHandler h;
+    RecordingPrompt prompt;
+    NullProgress progress;
+    const bool ok = h.ReadRecords(in, "pipe", prompt, progress);
+    std::fclose(in);
+    writer.join();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{"Failed to read 7k record data section"});
+    ASSERT_EQ(h.records().size(), 1u);
+    EXPECT_EQ(h.records()[0].GetRecordType(), 7200u);
+}
+
+TEST(C7kHandler, CancelKeepsTheRecordsReadSoFar) {
+    std::vector<S7kRecord> records(3000, withData(7000, 4));
+    const std::string path = tempPath("cancel.s7k");
+    fixture::writeFile(path, fixture::build7kFile(records));
+    C7kHandler h;
+    RecordingPrompt prompt;
+    RecordingProgress progress;
+    progress.cancelAfter = 0;
+    EXPECT_FALSE(h.ReadFile(path, prompt, progress));
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_GE(h.records().size(), 1u);
+    EXPECT_LT(h.records().size(), 3000u);
+}
+
+TEST(C7kHandler, UnopenablePathKeepsTheRecordsHeld) {
+    C7kHandler h;
+    ASSERT_TRUE(readBytes(h, fixture::build7kFile({withData(7000, 4)})).ok);
+    RecordingPrompt prompt;
+    NullProgress progress;
+    EXPECT_FALSE(h.ReadFile(tempPath("does-not-exist.s7k"), prompt, progress));
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_EQ(h.records().size(), 1u);
+    EXPECT_FALSE(h.ReadFile(::testing::TempDir(), prompt, progress));  // a folder
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_EQ(h.records().size(), 1u);
+    EXPECT_EQ(h.GetFilePath(), tempPath("file.s7k"));
+    h.Clear();
+    EXPECT_TRUE(h.records().empty());
+    EXPECT_TRUE(h.GetFilePath().empty());
+}
+
+TEST(C7kData, AccessorsStayInsideShortRecords) {
+    const std::vector<uint8_t> bytes = fixture::build7kRecord(withData(7027, 2));
+    Time7k t;
+    C7kData whole(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
+    whole.GetTime(t);
+    EXPECT_EQ(t.year, 2026);
+    EXPECT_EQ(t.day, 100);
+    EXPECT_EQ(t.seconds, 12.5f);
+    EXPECT_EQ(t.hours, 10);
+    EXPECT_EQ(t.minutes, 30);
+    EXPECT_EQ(whole.GetRecordType(), 7027u);
+
+    // A wrapper around fewer bytes than the header (as a carried record may be).
+    const C7kData cut(bytes.data(), 1, 30);
+    Time7k u;
+    u.year = 1;
+    cut.GetTime(u);
+    EXPECT_EQ(u.year, 2026);
+    EXPECT_EQ(cut.GetRecordType(), 0u);
+    const C7kData tiny(bytes.data(), 1, 3);
+    EXPECT_FALSE(tiny.ChecksumHolds());
+    Time7k v;
+    tiny.GetTime(v);
+    EXPECT_EQ(v.year, 0);
+    const C7kData none(nullptr, 1, 100);
+    EXPECT_EQ(none.GetRecordType(), 0u);
+    EXPECT_FALSE(none.ChecksumHolds());
+}
+
+TEST(C7kData, ChecksumCoversEveryByteBeforeIt) {
+    std::vector<uint8_t> bytes = fixture::build7kRecord(withData(7001, 30));
+    const C7kData d(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
+    EXPECT_TRUE(d.ChecksumHolds());
+    bytes[64 + 5] ^= 0x10;
+    EXPECT_FALSE(d.ChecksumHolds());
+    bytes[64 + 5] ^= 0x10;
+    bytes[0] += 1;
+    EXPECT_FALSE(d.ChecksumHolds());
+}
+
+TEST(C7kHandler, ConverterWrittenSampleReadsEveryRecord) {
+    const std::string path = std::string(SONAR_SAMPLES_DIR) + "/s7k/TN136HS.309.snipped.mb88.s7k";
+    if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << "sample absent: " << path;
+    C7kHandler h;
+    RecordingPrompt prompt;
+    NullProgress progress;
+    EXPECT_TRUE(h.ReadFile(path, prompt, progress));
+    EXPECT_TRUE(prompt.messages.empty());
+    ASSERT_EQ(h.records().size(), 18u);
+    EXPECT_EQ(h.records()[0].GetRecordType(), 7200u);
+    uint64_t total = 0;
+    for (const C7kData& d : h.records()) {
+        if (d.m_nIndex > 1) {
+            EXPECT_EQ(d.GetRecordType(), 7051u);
+        }
+        total += d.m_nLength;
+    }
+    EXPECT_EQ(total, 2442u);
+}
+
+TEST(C7kHandler, FilePathIsTheFullPath) {
+    const std::string dir = ::testing::TempDir();
+    fixture::writeFile(dir + "s7k_handler_relative.s7k", fixture::build7kFile({withData(7000, 4)}));
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    C7kHandler h;
+    RecordingPrompt prompt;
+    NullProgress progress;
+    const bool ok = h.ReadFile("./s7k_handler_relative.s7k", prompt, progress);
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_TRUE(ok);
+    char* full = realpath((dir + "s7k_handler_relative.s7k").c_str(), nullptr);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(h.GetFilePath(), full);
+    std::free(full);
+}
