@@ -38,6 +38,17 @@ void forEachPair(const std::uint8_t* window, std::int64_t M, std::int64_t width,
     }
 }
 
+// Keeps the columns [c0, c0 + w) inside an M x N image; none when it is empty.
+void clipToImage(std::int64_t& c0, std::int64_t& w, std::int64_t M, std::int64_t N)
+{
+    if (c0 > N)
+        c0 = N;
+    if (w > N - c0)
+        w = N - c0;
+    if (w < 0 || M <= 0)
+        w = 0;
+}
+
 }  // namespace
 
 ColumnWindow copyColumnWindow(const std::uint8_t* image, std::int64_t M, std::int64_t N, std::int64_t j,
@@ -52,13 +63,8 @@ ColumnWindow copyColumnWindow(const std::uint8_t* image, std::int64_t M, std::in
     }
     if (j + W > N - 1)
         w = N - c0;
-    // Only a half window below 1 or a column outside the image gets here.
-    if (c0 > N)
-        c0 = N;
-    if (w > N - c0)
-        w = N - c0;
-    if (w < 0 || M <= 0)
-        w = 0;
+    // Only a half window below 1 or a column outside the image needs the clip.
+    clipToImage(c0, w, M, N);
     win.c0 = c0;
     win.width = w;
     win.pixels.resize(static_cast<std::size_t>(M > 0 ? M * w : 0));
@@ -200,12 +206,7 @@ void windowHistogram(const float* feature, std::int64_t M, std::int64_t N, std::
     if (j + half > N - 1)
         w = half + N - 1 - j;
     // A window wider than the feature image stops at its last column.
-    if (c0 > N)
-        c0 = N;
-    if (w > N - c0)
-        w = N - c0;
-    if (w < 0 || M <= 0)
-        w = 0;
+    clipToImage(c0, w, M, N);
 
     const float* values = feature + c0 * M;
     const std::int64_t count = M * w;
