@@ -11,7 +11,7 @@
 
 namespace daskel {
 
-QString FromCore(const std::string& text) {
+QString FromCore(std::string_view text) {
     QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return s;

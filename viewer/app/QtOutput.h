@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTextCharFormat>
+#include <string_view>
 
 #include "daskel/Output.h"
 
@@ -62,6 +63,6 @@ public:
 };
 
 // Latin-1 bytes of the core to Qt text, "\r\n" line ends to "\n".
-QString FromCore(const std::string& text);
+QString FromCore(std::string_view text);
 
 }  // namespace daskel

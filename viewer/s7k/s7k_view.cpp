@@ -36,18 +36,8 @@ std::vector<ListColumn> C7kDaskel::Columns() const {
 
 bool C7kDaskel::FillList() {
     const std::vector<C7kData>& records = Records();
-    FillRows(records.size(), [&records](std::size_t i) {
-        const C7kData& record = records[i];
-        C7kRowTexts texts = Make7kRowTexts(record);
-        ListRow row;
-        row.texts.assign(std::make_move_iterator(texts.text), std::make_move_iterator(texts.text + kS7kColumnCount));
-        row.record = i;
-        row.image = texts.image ? IMAGE_HEADER : IMAGE_RECORD;
-        // Keys that order as CompareRecordType, CompareNothing and CompareRecordIndex do.
-        row.keys = {SortKey(static_cast<std::int64_t>(record.GetRecordType())), SortKey(std::monostate{}),
-                    SortKey(static_cast<std::int64_t>(static_cast<uint32_t>(record.m_nIndex)))};
-        return row;
-    });
+    std::string scratch;
+    FillRows(records.size(), [&](std::size_t i, ListRowBuilder& row) { Make7kRow(records[i], i, row, scratch); });
     return true;
 }
 

@@ -45,13 +45,12 @@ public:
     std::vector<ListColumn> Columns() const override { return {{"Record", 110}, {"Time Tag", 70}, {"Pkt Pos", 50}}; }
     bool FillList() override {
         const auto& types = Handler().types;
-        FillRows(types.size(), [&](std::size_t i) {
-            ListRow row;
-            row.texts = {Format("%d", types[i]), "", Format("%d", static_cast<int>(i + 1))};
-            row.record = i;
-            row.image = types[i] == 7200 ? IMAGE_HEADER : IMAGE_RECORD;
-            row.keys = {SortKey{std::int64_t{types[i]}}, SortKey{}, SortKey{std::int64_t(i + 1)}};
-            return row;
+        FillRows(types.size(), [&](std::size_t i, ListRowBuilder& row) {
+            row.Record(i);
+            row.Image(types[i] == 7200 ? IMAGE_HEADER : IMAGE_RECORD);
+            row.Cell(Format("%d", types[i]), std::int64_t{types[i]});
+            row.Cell("");
+            row.Cell(Format("%d", static_cast<int>(i + 1)), std::int64_t(i + 1));
         });
         return true;
     }
@@ -98,7 +97,7 @@ struct ListFixture : ::testing::Test {
     }
     std::vector<int> RowTypes() const {
         std::vector<int> out;
-        for (const ListRow& row : view->Rows()) out.push_back(handler->types[row.record]);
+        for (const ListRow& row : view->Rows()) out.push_back(handler->types[row.Record()]);
         return out;
     }
     RecordingSink sink;
@@ -112,8 +111,8 @@ struct ListFixture : ::testing::Test {
 
 TEST_F(ListFixture, InitialUpdateListsEveryRecordAndShowsTheFirst) {
     EXPECT_EQ(RowTypes(), (std::vector<int>{7000, 1003, 7200, 7000, 1015}));
-    EXPECT_EQ(view->Rows()[2].image, IMAGE_HEADER);
-    EXPECT_EQ(view->Rows()[1].texts, (std::vector<std::string>{"1003", "", "2"}));
+    EXPECT_EQ(view->Rows()[2].Image(), IMAGE_HEADER);
+    EXPECT_EQ(view->Rows()[1].Texts(), (std::vector<std::string>{"1003", "", "2"}));
     EXPECT_EQ(view->m_strTitle, "/data/a.s7k");
     EXPECT_EQ(listener.title, "/data/a.s7k");
     EXPECT_EQ(view->shown, std::vector<std::size_t>{0});
@@ -161,8 +160,8 @@ TEST_F(ListFixture, SortsAreStableAscendingAndTheSelectionFollowsItsRecord) {
     }
     // The two 7000 rows kept their file order under the sort by type.
     view->SortByColumn(0);
-    EXPECT_EQ(view->Rows()[2].record, 0u);
-    EXPECT_EQ(view->Rows()[3].record, 3u);
+    EXPECT_EQ(view->Rows()[2].Record(), 0u);
+    EXPECT_EQ(view->Rows()[3].Record(), 3u);
     EXPECT_EQ(view->shown, (std::vector<std::size_t>{0, 3}));
 }
 
