@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ public:
     const std::vector<C7kData>& records() const { return m_records; }
 
 private:
+    // A regular file read into one block of its length, records handed spans
+    // of it; stops (no value) where the file no longer holds a whole header,
+    // leaving `pos` and `number` at the next record for ReadStream.
+    std::optional<bool> ReadBlock(int fd, uint8_t* block, uint64_t length, uint64_t& pos, int& number,
+                                  Prompt& prompt, Progress& progress);
+    // Record by record from the stream's position `pos`, each into memory of its own.
+    bool ReadStream(std::FILE* file, int64_t length, uint64_t pos, int number, Prompt& prompt, Progress& progress);
+
     std::vector<C7kData> m_records;
     RecordStore m_store;  // the bytes of m_records
     std::string m_strFilePath;

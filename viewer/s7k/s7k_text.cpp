@@ -9,7 +9,7 @@ namespace {
 
 void appendPadded(std::string& out, const char* begin, const char* end, int width) {
     for (long pad = width - (end - begin); pad > 0; --pad) out.push_back(' ');
-    out.append(begin, end);
+    out.append(begin, static_cast<std::size_t>(end - begin));
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 namespace daskel {
 
+namespace {
+constexpr std::size_t kPrefetchAhead = 8;
+}  // namespace
+
 const std::vector<C7kDecoderEntry>& C7kDecoders() {
     // One row per decoded record type: {7000, &C7kDaskel::ShowRecord7000}, ...
     static const std::vector<C7kDecoderEntry> table = {};
@@ -37,7 +41,16 @@ std::vector<ListColumn> C7kDaskel::Columns() const {
 bool C7kDaskel::FillList() {
     const std::vector<C7kData>& records = Records();
     std::string scratch;
-    FillRows(records.size(), [&](std::size_t i, ListRowBuilder& row) { Make7kRow(records[i], i, row, scratch); });
+    FillRows(records.size(), [&](std::size_t i, ListRowBuilder& row) {
+        // Each row reads one header far from the last: ask for a later one now, so that its
+        // fetch from memory overlaps the formatting of this one.
+        if (i + kPrefetchAhead < records.size()) {
+            const uint8_t* ahead = records[i + kPrefetchAhead].m_pBuffer;
+            __builtin_prefetch(ahead + s7k::kTime);
+            __builtin_prefetch(ahead + s7k::kRecordType + 3);
+        }
+        Make7kRow(records[i], i, row, scratch);
+    });
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "daskel/ListRows.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -11,7 +13,25 @@ namespace {
 constexpr std::uint64_t kMaxPiece = std::numeric_limits<std::uint32_t>::max();
 // Room planned for the texts of all rows, from the first row's: beyond this it grows as needed.
 constexpr std::uint64_t kMaxPlannedText = std::uint64_t(1) << 30;
+// Blocks from this size on are mapped on their own.
+constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
+
 }  // namespace
+
+void* AllocateRowMemory(std::size_t bytes) {
+    if (bytes < kMappedFrom) return ::operator new(bytes);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(p, bytes, MADV_HUGEPAGE);  // a hint: fewer page faults when it is taken
+#endif
+    return p;
+}
+
+void FreeRowMemory(void* p, std::size_t bytes) {
+    if (bytes < kMappedFrom) ::operator delete(p);
+    else munmap(p, bytes);
+}
 
 std::vector<std::string> ListRow::Texts() const {
     std::vector<std::string> out;
@@ -115,9 +135,9 @@ std::string_view ListRows::KeyText(std::int64_t at) const {
 void ListRows::SortByColumn(std::size_t column) {
     if (!Sortable(column)) return;
     const KeyColumn& keys = m_keys[column];
-    const std::vector<std::int64_t>& v = keys.values;
+    const auto& v = keys.values;
     if (keys.mixed) {
-        const std::vector<KeyKind>& k = keys.kinds;
+        const auto& k = keys.kinds;
         std::stable_sort(m_order.begin(), m_order.end(), [&](std::size_t a, std::size_t b) {
             if (k[a] != k[b]) return k[a] < k[b];
             if (k[a] == KeyKind::Int) return v[a] < v[b];

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,31 @@ constexpr int IMAGE_RECORD = 0;  // an ordinary record
 constexpr int IMAGE_HEADER = 1;  // a header-like record
 
 class ListRows;
+
+// Large blocks come straight from the system and ask for huge pages: a
+// million-row list then faults in a few dozen pages instead of tens of thousands.
+void* AllocateRowMemory(std::size_t bytes);
+void FreeRowMemory(void* p, std::size_t bytes);
+
+template <class T>
+struct RowAllocator {
+    using value_type = T;
+    RowAllocator() = default;
+    template <class U>
+    RowAllocator(const RowAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(AllocateRowMemory(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) { FreeRowMemory(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const RowAllocator<U>&) const { return true; }
+    template <class U>
+    bool operator!=(const RowAllocator<U>&) const { return false; }
+};
+template <class T>
+using RowVector = std::vector<T, RowAllocator<T>>;
+using RowText = std::basic_string<char, std::char_traits<char>, RowAllocator<char>>;
 
 // One row as the list shows it: a handle into the rows, valid until they are
 // rebuilt, sorted or dropped.
@@ -104,8 +130,8 @@ private:
     struct KeyColumn {
         KeyKind kind = KeyKind::None;      // of every key, unless mixed
         bool mixed = false;
-        std::vector<KeyKind> kinds;        // one per row, only once mixed
-        std::vector<std::int64_t> values;  // one per row once a key is not none: the int, or where the string starts
+        RowVector<KeyKind> kinds;          // one per row, only once mixed
+        RowVector<std::int64_t> values;  // one per row once a key is not none: the int, or where the string starts
     };
     struct Entry {
         std::uint64_t text;  // where the row's texts start in m_text
@@ -121,12 +147,12 @@ private:
 
     std::size_t m_columns = 0;
     std::size_t m_minCells = 0;  // fewest cells any row was given
-    std::string m_text;          // every cell text, row after row
-    std::string m_keyText;       // every string key, each after its 4-byte length
-    std::vector<Entry> m_entries;            // one per row as made
-    std::vector<std::uint32_t> m_cellEnds;   // m_columns per row: end of each cell from the row's start
-    std::vector<KeyColumn> m_keys;           // one per column
-    std::vector<std::size_t> m_order;        // shown row -> row as made
+    RowText m_text;                        // every cell text, row after row
+    RowText m_keyText;                     // every string key, each after its 4-byte length
+    RowVector<Entry> m_entries;            // one per row as made
+    RowVector<std::uint32_t> m_cellEnds;   // m_columns per row: end of each cell from the row's start
+    std::vector<KeyColumn> m_keys;         // one per column
+    RowVector<std::size_t> m_order;        // shown row -> row as made
     // The row being made.
     Entry m_row{};
     std::size_t m_cells = 0;
