@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "daskel/Document.h"
+#include "daskel/LargeAllocator.h"
 #include "record_store.h"
 #include "s7k_data.h"
 
 namespace daskel {
+
+// A large file holds millions of records: their table takes huge pages too.
+using C7kRecords = std::vector<C7kData, LargeAllocator<C7kData>>;
 
 class C7kHandler : public FormatHandler {
 public:
@@ -30,7 +34,7 @@ public:
     std::string GetFilePath() const override { return m_strFilePath; }
     std::size_t RecordCount() const override { return m_records.size(); }
 
-    const std::vector<C7kData>& records() const { return m_records; }
+    const C7kRecords& records() const { return m_records; }
 
 private:
     // A regular file read into one block of its length, records handed spans
@@ -41,7 +45,7 @@ private:
     // Record by record from the stream's position `pos`, each into memory of its own.
     bool ReadStream(std::FILE* file, int64_t length, uint64_t pos, int number, Prompt& prompt, Progress& progress);
 
-    std::vector<C7kData> m_records;
+    C7kRecords m_records;
     RecordStore m_store;  // the bytes of m_records
     std::string m_strFilePath;
 };

@@ -26,8 +26,8 @@ C7kDecoder Find7kDecoder(uint32_t type) {
 C7kDaskel::C7kDaskel(CDaskelDoc& document, TextSink& sink, Prompt& prompt, ProgressHost& progress)
     : C7kSinkHolder(sink), CBaseDaskel(document, m_lineSink, prompt, progress) {}
 
-const std::vector<C7kData>& C7kDaskel::Records() const {
-    static const std::vector<C7kData> none;
+const C7kRecords& C7kDaskel::Records() const {
+    static const C7kRecords none;
     const C7kHandler* handler = GetDocument().HandlerAs<C7kHandler>();
     return handler ? handler->records() : none;
 }
@@ -39,7 +39,7 @@ std::vector<ListColumn> C7kDaskel::Columns() const {
 }
 
 bool C7kDaskel::FillList() {
-    const std::vector<C7kData>& records = Records();
+    const C7kRecords& records = Records();
     std::string scratch;
     FillRows(records.size(), [&](std::size_t i, ListRowBuilder& row) {
         // Each row reads one header far from the last: ask for a later one now, so that its
@@ -59,7 +59,7 @@ void C7kDaskel::AddNote(const RecordEnds& ends) {
 }
 
 void C7kDaskel::ShowRecord(std::size_t index) {
-    const std::vector<C7kData>& records = Records();
+    const C7kRecords& records = Records();
     if (index < records.size()) Show7kRecord(records[index]);
 }
 

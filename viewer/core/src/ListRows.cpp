@@ -1,7 +1,5 @@
 #include "daskel/ListRows.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -13,25 +11,8 @@ namespace {
 constexpr std::uint64_t kMaxPiece = std::numeric_limits<std::uint32_t>::max();
 // Room planned for the texts of all rows, from the first row's: beyond this it grows as needed.
 constexpr std::uint64_t kMaxPlannedText = std::uint64_t(1) << 30;
-// Blocks from this size on are mapped on their own.
-constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
 
 }  // namespace
-
-void* AllocateRowMemory(std::size_t bytes) {
-    if (bytes < kMappedFrom) return ::operator new(bytes);
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    madvise(p, bytes, MADV_HUGEPAGE);  // a hint: fewer page faults when it is taken
-#endif
-    return p;
-}
-
-void FreeRowMemory(void* p, std::size_t bytes) {
-    if (bytes < kMappedFrom) ::operator delete(p);
-    else munmap(p, bytes);
-}
 
 std::vector<std::string> ListRow::Texts() const {
     std::vector<std::string> out;

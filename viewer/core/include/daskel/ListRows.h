@@ -6,10 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "daskel/LargeAllocator.h"
 
 namespace daskel {
 
@@ -19,30 +20,9 @@ constexpr int IMAGE_HEADER = 1;  // a header-like record
 
 class ListRows;
 
-// Large blocks come straight from the system and ask for huge pages: a
-// million-row list then faults in a few dozen pages instead of tens of thousands.
-void* AllocateRowMemory(std::size_t bytes);
-void FreeRowMemory(void* p, std::size_t bytes);
-
 template <class T>
-struct RowAllocator {
-    using value_type = T;
-    RowAllocator() = default;
-    template <class U>
-    RowAllocator(const RowAllocator<U>&) {}
-    T* allocate(std::size_t n) {
-        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
-        return static_cast<T*>(AllocateRowMemory(n * sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t n) { FreeRowMemory(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const RowAllocator<U>&) const { return true; }
-    template <class U>
-    bool operator!=(const RowAllocator<U>&) const { return false; }
-};
-template <class T>
-using RowVector = std::vector<T, RowAllocator<T>>;
-using RowText = std::basic_string<char, std::char_traits<char>, RowAllocator<char>>;
+using RowVector = std::vector<T, LargeAllocator<T>>;
+using RowText = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
 
 // One row as the list shows it: a handle into the rows, valid until they are
 // rebuilt, sorted or dropped.
