@@ -2,11 +2,24 @@
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DASKEL_PLAIN_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DASKEL_PLAIN_HEAP 1
+#endif
+#endif
+
 namespace daskel {
 
 namespace {
-// Blocks from this size on are mapped on their own.
+// Blocks from this size on are mapped on their own; under AddressSanitizer
+// none is, so that its checks cover these arrays too.
+#ifdef DASKEL_PLAIN_HEAP
+constexpr std::size_t kMappedFrom = static_cast<std::size_t>(-1);
+#else
 constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
+#endif
 }  // namespace
 
 void* AllocateLarge(std::size_t bytes) {
