@@ -11,7 +11,7 @@
 
 namespace daskel {
 
-QString FromCore(const std::string& text) {
+QString FromCore(std::string_view text) {
     QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return s;
@@ -97,11 +97,23 @@ CProgressDlg::CProgressDlg() {
 void CProgressDlg::SetRange(int lower, int upper) {
     m_pProgressBar->setRange(lower, upper);
     m_pProgressBar->setValue(lower);
+    m_value = m_pProgressBar->value();
+    m_upper = m_pProgressBar->maximum();
 }
 
 void CProgressDlg::Step() {
-    if (m_pProgressBar->value() < m_pProgressBar->maximum()) m_pProgressBar->setValue(m_pProgressBar->value() + 1);
-    Pump();
+    if (m_value < m_upper) ++m_value;
+    // Steps come one a list row: the clock is read every 64th only.
+    if (++m_steps % 64 == 0) Pump();
+}
+
+void CProgressDlg::ShowValue() const {
+    if (m_pProgressBar->value() != m_value) m_pProgressBar->setValue(m_value);
+}
+
+QProgressBar* CProgressDlg::Bar() const {
+    ShowValue();
+    return m_pProgressBar;
 }
 
 bool CProgressDlg::Cancelled() {
@@ -112,6 +124,7 @@ bool CProgressDlg::Cancelled() {
 void CProgressDlg::Pump() {
     // Let the dialog paint and its Cancel button work, a few times a second.
     if (m_sincePump.elapsed() >= 50) {
+        ShowValue();
         QCoreApplication::processEvents();
         m_sincePump.restart();
     }

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTextCharFormat>
+#include <string_view>
 
 #include "daskel/Output.h"
 
@@ -46,13 +47,20 @@ public:
     void Step() override;
     bool Cancelled() override;
     void OnCancelButton() { m_bCancel = true; }
-    QProgressBar* Bar() const { return m_pProgressBar; }
+    // The bar, brought up to the steps made so far.
+    QProgressBar* Bar() const;
 
 private:
     void Pump();
+    void ShowValue() const;
     QProgressBar* m_pProgressBar = nullptr;
     bool m_bCancel = false;
     QElapsedTimer m_sincePump;
+    // Steps are counted here and shown when the dialog paints: a bar's
+    // setValue costs about a microsecond, as much as making a list row.
+    int m_value = 0;
+    int m_upper = 20;
+    unsigned m_steps = 0;
 };
 
 class DialogProgressHost : public ProgressHost {
@@ -62,6 +70,6 @@ public:
 };
 
 // Latin-1 bytes of the core to Qt text, "\r\n" line ends to "\n".
-QString FromCore(const std::string& text);
+QString FromCore(std::string_view text);
 
 }  // namespace daskel

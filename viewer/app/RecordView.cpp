@@ -113,12 +113,12 @@ int RowModel::columnCount(const QModelIndex& parent) const {
 
 QVariant RowModel::data(const QModelIndex& index, int role) const {
     if (!m_view || !index.isValid() || index.row() >= rowCount()) return {};
-    const ListRow& row = m_view->Rows()[static_cast<std::size_t>(index.row())];
+    const ListRow row = m_view->Rows()[static_cast<std::size_t>(index.row())];
     const auto column = static_cast<std::size_t>(index.column());
-    if (role == Qt::DisplayRole) return column < row.texts.size() ? FromCore(row.texts[column]) : QString();
+    if (role == Qt::DisplayRole) return column < row.TextCount() ? FromCore(row.Text(column)) : QString();
     if (role == Qt::DecorationRole && column == 0) {
         static const QPixmap images[2] = {RowImage(IMAGE_RECORD), RowImage(IMAGE_HEADER)};
-        return images[row.image == IMAGE_HEADER ? 1 : 0];
+        return images[row.Image() == IMAGE_HEADER ? 1 : 0];
     }
     return {};
 }

@@ -76,11 +76,11 @@ int main(int argc, char** argv) {
     std::string headings;
     for (const ListColumn& c : view->Columns()) headings += (headings.empty() ? "" : "\t") + c.heading;
     std::printf("columns: %s\n", headings.c_str());
-    const std::vector<ListRow>& rows = view->Rows();
+    const ListRows& rows = view->Rows();
     for (size_t i = 0; i < rows.size(); ++i) {
         std::string line;
-        for (const std::string& t : rows[i].texts) line += "\t" + t;
-        std::printf("row %zu: image %d%s\n", i, rows[i].image, line.c_str());
+        for (size_t c = 0; c < rows[i].TextCount(); ++c) (line += "\t") += rows[i].Text(c);
+        std::printf("row %zu: image %d%s\n", i, rows[i].Image(), line.c_str());
     }
 
     size_t notes = 0;

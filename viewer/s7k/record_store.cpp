@@ -1,9 +1,11 @@
 #include "record_store.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <new>
+#include <system_error>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define DASKEL_RECORDS_APART 1
@@ -59,6 +61,52 @@ uint8_t* RecordStore::allocate(uint64_t size, uint64_t expected) {
     m_left -= static_cast<size_t>(size);
     return p;
 #endif
+}
+
+uint8_t* RecordStore::allocateFile(uint64_t size) {
+#ifdef DASKEL_RECORDS_APART
+    (void)size;
+    return nullptr;
+#else
+    if (size == 0 || size > SIZE_MAX / 2) return nullptr;
+    uint8_t* block = mapBytes(static_cast<size_t>(size));
+    if (block) m_blocks.push_back({block, static_cast<size_t>(size), true});
+    return block;
+#endif
+}
+
+void RecordStore::release(uint8_t* from, uint8_t* end) {
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(from) + page - 1) / page * page;
+    const uintptr_t last = reinterpret_cast<uintptr_t>(end) / page * page;
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
+PageWarmer::PageWarmer(uint8_t* block, uint64_t size) {
+#if defined(MADV_POPULATE_WRITE) && !defined(DASKEL_RECORDS_APART)
+    // Small files are read before a thread would have started.
+    if (size < (uint64_t(64) << 20)) return;
+    try {
+        m_thread = std::thread([this, block, size] {
+            const uint64_t piece = uint64_t(16) << 20;
+            for (uint64_t at = 0; at < size && !m_stop.load(std::memory_order_relaxed); at += piece) {
+                // A kernel without this advice refuses it: the reader's own faults then do the work.
+                if (madvise(block + at, static_cast<size_t>(std::min(piece, size - at)), MADV_POPULATE_WRITE) != 0)
+                    break;
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread: the reader faults the pages in itself.
+    }
+#else
+    (void)block;
+    (void)size;
+#endif
+}
+
+PageWarmer::~PageWarmer() {
+    m_stop.store(true, std::memory_order_relaxed);
+    if (m_thread.joinable()) m_thread.join();
 }
 
 void RecordStore::clear() {

@@ -1,8 +1,10 @@
 // Memory for the bytes of many records, owned as a whole and released at once.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace daskel {
@@ -22,7 +24,13 @@ public:
     // records are likely to follow (the rest of the file), which sizes a new
     // block. Null when the memory cannot be had.
     uint8_t* allocate(uint64_t size, uint64_t expected);
+    // One block for a whole regular file of `size` bytes, its records to be
+    // read straight into it. Null when the memory cannot be had, and always
+    // under AddressSanitizer, where records are kept apart.
+    uint8_t* allocateFile(uint64_t size);
     void clear();
+    // Gives back the pages of [from, end) of a block from allocateFile that no record uses.
+    static void release(uint8_t* from, uint8_t* end);
 
 private:
     struct Block {
@@ -33,6 +41,21 @@ private:
     std::vector<Block> m_blocks;
     uint8_t* m_free = nullptr;  // unused tail of the last shared block
     size_t m_left = 0;
+};
+
+// Faults in the pages of a fresh block on a second thread, ahead of a reader
+// that fills it in order: zeroing new pages then overlaps the reader's copying
+// instead of interrupting it. Stops when destroyed.
+class PageWarmer {
+public:
+    PageWarmer(uint8_t* block, uint64_t size);
+    ~PageWarmer();
+    PageWarmer(const PageWarmer&) = delete;
+    PageWarmer& operator=(const PageWarmer&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };
 
 }  // namespace daskel

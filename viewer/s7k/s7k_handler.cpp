@@ -1,8 +1,10 @@
 #include "s7k_handler.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -75,17 +77,83 @@ bool C7kHandler::ReadRecords(std::FILE* file, const std::string& path, Prompt& p
     const int64_t length = fileLength(file);
     m_strFilePath = path;
 
+    uint64_t pos = 0;
+    int number = 1;
+    if (length > 0) {
+        if (uint8_t* block = m_store.allocateFile(static_cast<uint64_t>(length))) {
+            const std::optional<bool> done =
+                ReadBlock(fileno(file), block, static_cast<uint64_t>(length), pos, number, prompt, progress);
+            if (done) return *done;
+            // The file ends inside a header, or grew: the stream reads on from there as it would have.
+            if (fseeko(file, static_cast<off_t>(pos), SEEK_SET) != 0) return number > 1;
+        }
+    }
+    return ReadStream(file, length, pos, number, prompt, progress);
+}
+
+std::optional<bool> C7kHandler::ReadBlock(int fd, uint8_t* block, uint64_t length, uint64_t& pos, int& number,
+                                          Prompt& prompt, Progress& progress) {
+    // Read ahead in large pieces: few system calls, each straight into the records' memory.
+    const uint64_t piece = uint64_t(1) << 20;
+    uint64_t filled = 0;
+    struct ReleaseTail {
+        uint8_t* block;
+        uint64_t length;
+        const uint64_t& used;
+        ~ReleaseTail() { RecordStore::release(block + used, block + length); }
+    } releaseTail{block, length, pos};  // pages past the last record go back when the read stops
+    PageWarmer warmer(block, length);  // declared last: stops before the tail is released
+    bool ended = false;
+    auto fillTo = [&](uint64_t want) {
+        while (filled < want && !ended) {
+            const uint64_t n = std::min(length - filled, std::max(want - filled, piece));
+            const ssize_t got = pread(fd, block + filled, static_cast<size_t>(n), static_cast<off_t>(filled));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) ended = true;  // the file was cut short under us, or cannot be read
+            else filled += static_cast<uint64_t>(got);
+        }
+        return filled >= want;
+    };
+    auto fail = [&](const char* text) {
+        prompt.Message(text);
+        return false;
+    };
+
+    for (;;) {
+        if (length - pos < s7k::kHeaderSize || !fillTo(pos + s7k::kHeaderSize)) return std::nullopt;
+        // Cancel keeps the records read so far; asked now and then, as asking may be slow.
+        if (number % 1024 == 2 && progress.Cancelled()) return false;
+        const uint8_t* header = block + pos;
+        if (!IsValid7kHeader(header)) return fail(kInvalidHeader);
+        const uint32_t size = BoundedReader(header, s7k::kHeaderSize).u32(s7k::kRecordSize);
+        const uint64_t dataBytes = uint64_t(size) - s7k::kHeaderSize;
+        // The same test as for a stream: the size never reaches past the file's length.
+        if (length - pos - s7k::kHeaderSize < dataBytes) return fail(kShortData);
+        if (!fillTo(pos + size)) return fail(kShortData);
+        m_records.emplace_back(block + pos, number, size);
+        pos += size;
+        ++number;
+        if (number == 1025) {
+            // Room for the records the rest of the file likely holds, from the first thousand.
+            const uint64_t expected = length / (pos / 1024) + length / (pos / 1024) / 8;
+            if (expected < length / s7k::kHeaderSize) m_records.reserve(static_cast<size_t>(expected));
+        }
+    }
+}
+
+bool C7kHandler::ReadStream(std::FILE* file, int64_t length, uint64_t pos, int number, Prompt& prompt,
+                            Progress& progress) {
     auto fail = [&](const char* text) {
         prompt.Message(text);
         return false;
     };
 
     uint8_t header[s7k::kHeaderSize];
-    uint64_t pos = 0;
-    if (std::fread(header, 1, sizeof header, file) != sizeof header) return false;
+    // A file without one whole header holds nothing; after records, the bytes left over are ignored.
+    if (std::fread(header, 1, sizeof header, file) != sizeof header) return number > 1;
     pos += sizeof header;
+    if (number > 1 && number % 1024 == 2 && progress.Cancelled()) return false;
 
-    int number = 1;
     for (;;) {
         if (!IsValid7kHeader(header)) return fail(kInvalidHeader);
         const uint32_t size = BoundedReader(header, sizeof header).u32(s7k::kRecordSize);

@@ -4,14 +4,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "daskel/Document.h"
+#include "daskel/LargeAllocator.h"
 #include "record_store.h"
 #include "s7k_data.h"
 
 namespace daskel {
+
+// A large file holds millions of records: their table takes huge pages too.
+using C7kRecords = std::vector<C7kData, LargeAllocator<C7kData>>;
 
 class C7kHandler : public FormatHandler {
 public:
@@ -29,10 +34,18 @@ public:
     std::string GetFilePath() const override { return m_strFilePath; }
     std::size_t RecordCount() const override { return m_records.size(); }
 
-    const std::vector<C7kData>& records() const { return m_records; }
+    const C7kRecords& records() const { return m_records; }
 
 private:
-    std::vector<C7kData> m_records;
+    // A regular file read into one block of its length, records handed spans
+    // of it; stops (no value) where the file no longer holds a whole header,
+    // leaving `pos` and `number` at the next record for ReadStream.
+    std::optional<bool> ReadBlock(int fd, uint8_t* block, uint64_t length, uint64_t& pos, int& number,
+                                  Prompt& prompt, Progress& progress);
+    // Record by record from the stream's position `pos`, each into memory of its own.
+    bool ReadStream(std::FILE* file, int64_t length, uint64_t pos, int number, Prompt& prompt, Progress& progress);
+
+    C7kRecords m_records;
     RecordStore m_store;  // the bytes of m_records
     std::string m_strFilePath;
 };

@@ -7,17 +7,23 @@ namespace daskel {
 const char* const kS7kColumnHeadings[kS7kColumnCount] = {"Record", "Time Tag", "Pkt Pos"};
 const int kS7kColumnWidths[kS7kColumnCount] = {110, 70, 50};
 
-C7kRowTexts Make7kRowTexts(const C7kData& record) {
-    C7kRowTexts row;
+void Make7kRow(const C7kData& record, std::size_t index, ListRowBuilder& row, std::string& scratch) {
     const uint32_t type = record.GetRecordType();
-    // The type is shown as "%d": the bits of the u32 read as a signed int.
-    appendInt(row.text[0], static_cast<int32_t>(type));
+    row.Record(index);
+    row.Image(type == 7200 ? IMAGE_HEADER : IMAGE_RECORD);
+    // The type is shown as "%d": the bits of the u32 read as a signed int; it sorts as the u32.
+    scratch.clear();
+    appendInt(scratch, static_cast<int32_t>(type));
+    row.Cell(scratch, static_cast<std::int64_t>(type));
     Time7k t;
     record.GetTime(t);
-    row.text[1] = timeText(t, 5, 2);
-    appendInt(row.text[2], record.m_nIndex);
-    row.image = type == 7200 ? 1 : 0;
-    return row;
+    scratch.clear();
+    appendTime(scratch, t, 5, 2);
+    row.Cell(scratch);
+    // Positions sort as unsigned 32-bit values.
+    scratch.clear();
+    appendInt(scratch, record.m_nIndex);
+    row.Cell(scratch, static_cast<std::int64_t>(static_cast<uint32_t>(record.m_nIndex)));
 }
 
 int CompareRecordType(const C7kData* a, const C7kData* b) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "daskel/ListRows.h"
 #include "s7k_data.h"
 
 namespace daskel {
@@ -12,12 +13,10 @@ constexpr int kS7kColumnCount = 3;
 extern const char* const kS7kColumnHeadings[kS7kColumnCount];  // "Record", "Time Tag", "Pkt Pos"
 extern const int kS7kColumnWidths[kS7kColumnCount];            // 110, 70, 50
 
-// Texts and image of one record's row.
-struct C7kRowTexts {
-    std::string text[kS7kColumnCount];
-    int image = 0;  // 1 for the 7200 file header, else 0
-};
-C7kRowTexts Make7kRowTexts(const C7kData& record);
+// The row of the record at `index`: its three texts, its image (IMAGE_HEADER
+// for the 7200 file header) and keys that order as the three callbacks below.
+// `scratch` is room for one text, kept by the caller across rows.
+void Make7kRow(const C7kData& record, std::size_t index, ListRowBuilder& row, std::string& scratch);
 
 // The three sort callbacks of the list: -1, 0 or 1; 0 when either record is null.
 int CompareRecordType(const C7kData* a, const C7kData* b);

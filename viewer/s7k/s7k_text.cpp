@@ -9,7 +9,7 @@ namespace {
 
 void appendPadded(std::string& out, const char* begin, const char* end, int width) {
     for (long pad = width - (end - begin); pad > 0; --pad) out.push_back(' ');
-    out.append(begin, end);
+    out.append(begin, static_cast<std::size_t>(end - begin));
 }
 
 }  // namespace
@@ -36,6 +36,11 @@ void appendFixed(std::string& out, double v, int width, int precision) {
 std::string timeText(const Time7k& t, int width, int decimals) {
     std::string s;
     s.reserve(24);
+    appendTime(s, t, width, decimals);
+    return s;
+}
+
+void appendTime(std::string& s, const Time7k& t, int width, int decimals) {
     appendInt(s, t.year);
     s.push_back(' ');
     appendInt(s, t.day);
@@ -45,7 +50,6 @@ std::string timeText(const Time7k& t, int width, int decimals) {
     appendInt(s, t.minutes, 2);
     s.push_back(':');
     appendFixed(s, t.seconds, width, decimals);
-    return s;
 }
 
 }  // namespace daskel

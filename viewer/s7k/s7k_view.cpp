@@ -7,6 +7,10 @@
 
 namespace daskel {
 
+namespace {
+constexpr std::size_t kPrefetchAhead = 8;
+}  // namespace
+
 const std::vector<C7kDecoderEntry>& C7kDecoders() {
     // One row per decoded record type: {7000, &C7kDaskel::ShowRecord7000}, ...
     static const std::vector<C7kDecoderEntry> table = {};
@@ -22,8 +26,8 @@ C7kDecoder Find7kDecoder(uint32_t type) {
 C7kDaskel::C7kDaskel(CDaskelDoc& document, TextSink& sink, Prompt& prompt, ProgressHost& progress)
     : C7kSinkHolder(sink), CBaseDaskel(document, m_lineSink, prompt, progress) {}
 
-const std::vector<C7kData>& C7kDaskel::Records() const {
-    static const std::vector<C7kData> none;
+const C7kRecords& C7kDaskel::Records() const {
+    static const C7kRecords none;
     const C7kHandler* handler = GetDocument().HandlerAs<C7kHandler>();
     return handler ? handler->records() : none;
 }
@@ -35,18 +39,17 @@ std::vector<ListColumn> C7kDaskel::Columns() const {
 }
 
 bool C7kDaskel::FillList() {
-    const std::vector<C7kData>& records = Records();
-    FillRows(records.size(), [&records](std::size_t i) {
-        const C7kData& record = records[i];
-        C7kRowTexts texts = Make7kRowTexts(record);
-        ListRow row;
-        row.texts.assign(std::make_move_iterator(texts.text), std::make_move_iterator(texts.text + kS7kColumnCount));
-        row.record = i;
-        row.image = texts.image ? IMAGE_HEADER : IMAGE_RECORD;
-        // Keys that order as CompareRecordType, CompareNothing and CompareRecordIndex do.
-        row.keys = {SortKey(static_cast<std::int64_t>(record.GetRecordType())), SortKey(std::monostate{}),
-                    SortKey(static_cast<std::int64_t>(static_cast<uint32_t>(record.m_nIndex)))};
-        return row;
+    const C7kRecords& records = Records();
+    std::string scratch;
+    FillRows(records.size(), [&](std::size_t i, ListRowBuilder& row) {
+        // Each row reads one header far from the last: ask for a later one now, so that its
+        // fetch from memory overlaps the formatting of this one.
+        if (i + kPrefetchAhead < records.size()) {
+            const uint8_t* ahead = records[i + kPrefetchAhead].m_pBuffer;
+            __builtin_prefetch(ahead + s7k::kTime);
+            __builtin_prefetch(ahead + s7k::kRecordType + 3);
+        }
+        Make7kRow(records[i], i, row, scratch);
     });
     return true;
 }
@@ -56,7 +59,7 @@ void C7kDaskel::AddNote(const RecordEnds& ends) {
 }
 
 void C7kDaskel::ShowRecord(std::size_t index) {
-    const std::vector<C7kData>& records = Records();
+    const C7kRecords& records = Records();
     if (index < records.size()) Show7kRecord(records[index]);
 }
 

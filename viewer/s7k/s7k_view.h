@@ -49,7 +49,7 @@ public:
     void ShowUnknownRecord(const C7kData& record);
 
     // The document's records (none when the document holds another handler).
-    const std::vector<C7kData>& Records() const;
+    const C7kRecords& Records() const;
 
     // Writes the note that ends a display cut short, on a line of its own.
     void AddNote(const RecordEnds& ends);

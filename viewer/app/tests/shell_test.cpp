@@ -62,9 +62,11 @@ public:
     std::vector<ListColumn> Columns() const override { return {{"Line", 60}, {"Text", 120}}; }
     bool FillList() override {
         const auto& lines = GetDocument().HandlerAs<LineHandler>()->lines;
-        FillRows(lines.size(), [&](std::size_t i) {
-            return ListRow{{Format("%d", int(i + 1)), lines[i]}, i, IMAGE_RECORD,
-                           {SortKey{std::int64_t(i)}, SortKey{lines[i]}}};
+        FillRows(lines.size(), [&](std::size_t i, ListRowBuilder& row) {
+            row.Record(i);
+            row.Image(IMAGE_RECORD);
+            row.Cell(Format("%d", int(i + 1)), std::int64_t(i));
+            row.Cell(lines[i], lines[i]);
         });
         return true;
     }

@@ -134,7 +134,7 @@ void CBaseDaskel::ShowRawBinary(const std::uint8_t* data, std::size_t size) {
 std::vector<ListColumn> CBaseDaskel::Columns() const { return {}; }
 
 bool CBaseDaskel::FillList() {
-    FillRows(0, [](std::size_t) { return ListRow{}; });
+    FillRows(0, [](std::size_t, ListRowBuilder&) {});
     return true;
 }
 
@@ -143,8 +143,7 @@ void CBaseDaskel::ShowRecord(std::size_t) {}
 void CBaseDaskel::BeginFill(std::size_t count) {
     m_bFilling = true;
     if (m_observer) m_observer->RowsAboutToReset();
-    m_rows.clear();
-    m_rows.reserve(count);
+    m_rows.Reset(Columns().size(), count);
     m_nCurrentRow = -1;
     m_nSelected = -1;  // the rows are new: whatever was shown is no longer a row
     m_fillProgress = m_progress.Begin();
@@ -189,7 +188,7 @@ void CBaseDaskel::OnItemChangedList() {
     if (row >= 0 && static_cast<std::size_t>(row) < m_rows.size() && row != m_nSelected) {
         m_nSelected = row;
         ClearText();
-        ShowRecord(m_rows[static_cast<std::size_t>(row)].record);
+        ShowRecord(m_rows[static_cast<std::size_t>(row)].Record());
     }
     m_sink.ScrollToTop();
 }
@@ -211,20 +210,17 @@ void CBaseDaskel::SetCurrentRow(int row) {
 void CBaseDaskel::SortByColumn(int column) {
     if (column < 0 || m_bFilling) return;
     const auto col = static_cast<std::size_t>(column);
-    if (m_rows.empty() || std::any_of(m_rows.begin(), m_rows.end(),
-                                      [col](const ListRow& r) { return r.keys.size() <= col; }))
-        return;
+    if (!m_rows.Sortable(col)) return;
     const bool hadCurrent = m_nCurrentRow >= 0;
     const bool currentShown = hadCurrent && m_nCurrentRow == m_nSelected;
-    const std::size_t currentRecord = hadCurrent ? m_rows[static_cast<std::size_t>(m_nCurrentRow)].record : 0;
+    const std::size_t currentRecord = hadCurrent ? m_rows[static_cast<std::size_t>(m_nCurrentRow)].Record() : 0;
     if (m_observer) m_observer->RowsAboutToReset();
-    std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [col](const ListRow& a, const ListRow& b) { return a.keys[col] < b.keys[col]; });
+    m_rows.SortByColumn(col);
     // The selection follows its record, and so does the row last shown.
     int newRow = -1;
     if (hadCurrent) {
         for (std::size_t i = 0; i < m_rows.size(); ++i)
-            if (m_rows[i].record == currentRecord) { newRow = static_cast<int>(i); break; }
+            if (m_rows[i].Record() == currentRecord) { newRow = static_cast<int>(i); break; }
     }
     m_nCurrentRow = newRow;
     m_nSelected = currentShown ? newRow : -1;
@@ -242,7 +238,7 @@ void CBaseDaskel::OnShowRaw() {
 
 void CBaseDaskel::OnBeforeRead() {
     if (m_observer) m_observer->RowsAboutToReset();
-    m_rows.clear();
+    m_rows.Clear();
     m_nCurrentRow = -1;
     m_nSelected = -1;
     if (m_observer) m_observer->RowsReset();

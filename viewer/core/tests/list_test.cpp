@@ -1,5 +1,6 @@
 // Rows, selection, sorting, reloads and Show Raw of the record view.
 #include <map>
+#include <numeric>
 
 #include "fixture.h"
 
@@ -45,13 +46,12 @@ public:
     std::vector<ListColumn> Columns() const override { return {{"Record", 110}, {"Time Tag", 70}, {"Pkt Pos", 50}}; }
     bool FillList() override {
         const auto& types = Handler().types;
-        FillRows(types.size(), [&](std::size_t i) {
-            ListRow row;
-            row.texts = {Format("%d", types[i]), "", Format("%d", static_cast<int>(i + 1))};
-            row.record = i;
-            row.image = types[i] == 7200 ? IMAGE_HEADER : IMAGE_RECORD;
-            row.keys = {SortKey{std::int64_t{types[i]}}, SortKey{}, SortKey{std::int64_t(i + 1)}};
-            return row;
+        FillRows(types.size(), [&](std::size_t i, ListRowBuilder& row) {
+            row.Record(i);
+            row.Image(types[i] == 7200 ? IMAGE_HEADER : IMAGE_RECORD);
+            row.Cell(Format("%d", types[i]), std::int64_t{types[i]});
+            row.Cell("");
+            row.Cell(Format("%d", static_cast<int>(i + 1)), std::int64_t(i + 1));
         });
         return true;
     }
@@ -98,7 +98,7 @@ struct ListFixture : ::testing::Test {
     }
     std::vector<int> RowTypes() const {
         std::vector<int> out;
-        for (const ListRow& row : view->Rows()) out.push_back(handler->types[row.record]);
+        for (const ListRow& row : view->Rows()) out.push_back(handler->types[row.Record()]);
         return out;
     }
     RecordingSink sink;
@@ -112,8 +112,8 @@ struct ListFixture : ::testing::Test {
 
 TEST_F(ListFixture, InitialUpdateListsEveryRecordAndShowsTheFirst) {
     EXPECT_EQ(RowTypes(), (std::vector<int>{7000, 1003, 7200, 7000, 1015}));
-    EXPECT_EQ(view->Rows()[2].image, IMAGE_HEADER);
-    EXPECT_EQ(view->Rows()[1].texts, (std::vector<std::string>{"1003", "", "2"}));
+    EXPECT_EQ(view->Rows()[2].Image(), IMAGE_HEADER);
+    EXPECT_EQ(view->Rows()[1].Texts(), (std::vector<std::string>{"1003", "", "2"}));
     EXPECT_EQ(view->m_strTitle, "/data/a.s7k");
     EXPECT_EQ(listener.title, "/data/a.s7k");
     EXPECT_EQ(view->shown, std::vector<std::size_t>{0});
@@ -161,8 +161,8 @@ TEST_F(ListFixture, SortsAreStableAscendingAndTheSelectionFollowsItsRecord) {
     }
     // The two 7000 rows kept their file order under the sort by type.
     view->SortByColumn(0);
-    EXPECT_EQ(view->Rows()[2].record, 0u);
-    EXPECT_EQ(view->Rows()[3].record, 3u);
+    EXPECT_EQ(view->Rows()[2].Record(), 0u);
+    EXPECT_EQ(view->Rows()[3].Record(), 3u);
     EXPECT_EQ(view->shown, (std::vector<std::size_t>{0, 3}));
 }
 
@@ -231,6 +231,102 @@ TEST_F(ListFixture, NothingHappensBeforeTheFirstUpdate) {
     EXPECT_TRUE(fresh.Rows().empty());
     EXPECT_TRUE(fresh.shown.empty());
     EXPECT_TRUE(sink2.runs.empty());
+}
+
+// The rows' own storage: cells, keys of each kind and the order a sort gives.
+struct Cell {
+    enum Kind { None, Int, String } kind;
+    std::string text;
+    std::int64_t number;
+    std::string key;
+};
+Cell NoKey(std::string text) { return {Cell::None, std::move(text), 0, ""}; }
+Cell IntKey(std::int64_t key, std::string text = "") { return {Cell::Int, std::move(text), key, ""}; }
+Cell StringKey(std::string key, std::string text = "") { return {Cell::String, std::move(text), 0, std::move(key)}; }
+
+void AddRow(ListRows& rows, std::size_t record, const std::vector<Cell>& cells) {
+    rows.Add([&](ListRowBuilder& row) {
+        row.Record(record);
+        row.Image(static_cast<int>(record % 2));
+        for (const Cell& c : cells) {
+            if (c.kind == Cell::Int) row.Cell(c.text, c.number);
+            else if (c.kind == Cell::String) row.Cell(c.text, c.key);
+            else row.Cell(c.text);
+        }
+    });
+}
+
+std::vector<std::size_t> Records(const ListRows& rows) {
+    std::vector<std::size_t> out;
+    for (const ListRow& row : rows) out.push_back(row.Record());
+    return out;
+}
+
+TEST(ListRows, SortsByEachKindOfKeyStablyAndAscending) {
+    const struct {
+        const char* name;
+        std::vector<Cell> keys;  // one per row, records 0, 1, ...
+        std::vector<std::size_t> sorted;
+    } cases[] = {
+        {"ints, negative and 64-bit", {IntKey(5), IntKey(-3), IntKey(INT64_MAX),
+                                       IntKey(5), IntKey(INT64_MIN)}, {4, 1, 0, 3, 2}},
+        {"strings bytewise, high bytes last", {StringKey("b"), StringKey("\xB0"),
+                                               StringKey("ab"), StringKey(""),
+                                               StringKey("b")}, {3, 2, 0, 4, 1}},
+        {"no keys: order kept", {NoKey(""), NoKey(""), NoKey("")}, {0, 1, 2}},
+        {"mixed: none, then ints, then strings", {StringKey("a"), IntKey(9),
+                                                  NoKey(""), IntKey(-1),
+                                                  StringKey("")}, {2, 3, 1, 4, 0}},
+        {"first keys none, later ints", {NoKey(""), IntKey(2), IntKey(1), NoKey("")},
+         {0, 3, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        ListRows rows;
+        rows.Reset(2, c.keys.size());
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            Cell key = c.keys[i];
+            key.text = "text " + std::to_string(i);
+            AddRow(rows, i, {IntKey(std::int64_t(i), std::to_string(i)), key});
+        }
+        rows.SortByColumn(1);
+        EXPECT_EQ(Records(rows), c.sorted) << c.name;
+        // Texts and images travel with their rows.
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].Text(1), "text " + std::to_string(rows[i].Record())) << c.name;
+            EXPECT_EQ(rows[i].Image(), static_cast<int>(rows[i].Record() % 2)) << c.name;
+        }
+        // Back to the order made.
+        std::vector<std::size_t> made(c.keys.size());
+        std::iota(made.begin(), made.end(), std::size_t{0});
+        rows.SortByColumn(0);
+        EXPECT_EQ(Records(rows), made) << c.name;
+    }
+}
+
+TEST(ListRows, CellsBeyondTheColumnsAreDroppedAndMissingOnesAreEmpty) {
+    ListRows rows;
+    rows.Reset(3, 0);
+    AddRow(rows, 7, {IntKey(2, "a"), IntKey(1, "b"), IntKey(1, "c"), IntKey(0, "extra")});
+    AddRow(rows, 8, {IntKey(1, "d")});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Texts(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(rows[1].Texts(), (std::vector<std::string>{"d", "", ""}));
+    EXPECT_EQ(rows[1].Text(3), "");  // past the last column
+    // A column some row has no cell in is not sorted by; the others are.
+    EXPECT_TRUE(rows.Sortable(0));
+    EXPECT_FALSE(rows.Sortable(1));
+    EXPECT_FALSE(rows.Sortable(3));
+    rows.SortByColumn(1);
+    EXPECT_EQ(Records(rows), (std::vector<std::size_t>{7, 8}));
+    rows.SortByColumn(0);
+    EXPECT_EQ(Records(rows), (std::vector<std::size_t>{8, 7}));
+    // Filled again, nothing of the old rows shows through.
+    rows.Reset(3, 1);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_FALSE(rows.Sortable(0));
+    AddRow(rows, 1, {StringKey("k", std::string(70000, 'x')), NoKey(""), NoKey("z")});
+    EXPECT_EQ(rows[0].Text(0).size(), 70000u);
+    EXPECT_EQ(rows[0].Text(2), "z");
 }
 
 TEST(BaseView, EmptyDocumentShowsAnEmptyList) {

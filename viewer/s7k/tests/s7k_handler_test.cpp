@@ -192,6 +192,73 @@ TEST(C7kHandler, SizeBeyondTheFileFailsBeforeAllocating) {
     }
 }
 
+// Reads the bytes through a pipe: a stream of unknown length.
+ReadResult readPipe(C7kHandler& h, const std::vector<uint8_t>& bytes) {
+    ReadResult r;
+    int fds[2];
+    if (pipe(fds) != 0) return r;
+    std::thread writer([&] {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = write(fds[1], bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        close(fds[1]);
+    });
+    std::FILE* in = fdopen(fds[0], "rb");
+    RecordingPrompt prompt;
+    NullProgress progress;
+    if (in) {
+        r.ok = h.ReadRecords(in, "pipe", prompt, progress);
+        std::fclose(in);
+    }
+    writer.join();
+    r.messages = prompt.messages;
+    return r;
+}
+
+TEST(C7kHandler, FileAndStreamReadTheSameRecords) {
+    // A regular file is read into one block of its length, a stream record by record:
+    // both keep the same records, bytes and messages, whole or damaged anywhere.
+    const std::vector<uint8_t> good = fixture::build7kFile(
+        {withData(7200, 4), withData(7000, 3000000), withData(1003, 1), withData(7004, 700000), withData(7006, 9)});
+    S7kRecord huge = withData(7000, 4);
+    huge.sizeOverride = 0xFFFFFFFFu;
+    S7kRecord badSync = withData(7000, 4);
+    badSync.sync = 0;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"whole", good},
+        {"trailing 63 bytes", [&] { auto b = good; b.insert(b.end(), 63, 0x11); return b; }()},
+        {"trailing 64 bad bytes", [&] { auto b = good; b.insert(b.end(), 64, 0x11); return b; }()},
+        {"cut inside the last data", std::vector<uint8_t>(good.begin(), good.end() - 5)},
+        {"cut inside the second data", std::vector<uint8_t>(good.begin(), good.begin() + 1000000)},
+        {"cut inside a header", std::vector<uint8_t>(good.begin(), good.begin() + 72 + 3000068 + 30)},
+        {"size beyond the file", fixture::build7kFile({withData(7200, 4), withData(7000, 9), huge})},
+        {"bad header after records", fixture::build7kFile({withData(7200, 4), withData(7000, 9), badSync})},
+        {"shorter than a header", std::vector<uint8_t>(good.begin(), good.begin() + 40)},
+    };
+    for (const auto& c : cases) {
+        C7kHandler fromFile;
+        C7kHandler fromStream;
+        const ReadResult f = readBytes(fromFile, c.bytes, "same.s7k");
+        const ReadResult p = readPipe(fromStream, c.bytes);
+        EXPECT_EQ(f.ok, p.ok) << c.name;
+        EXPECT_EQ(f.messages, p.messages) << c.name;
+        ASSERT_EQ(fromFile.records().size(), fromStream.records().size()) << c.name;
+        for (size_t i = 0; i < fromFile.records().size(); ++i) {
+            const C7kData& a = fromFile.records()[i];
+            const C7kData& b = fromStream.records()[i];
+            EXPECT_EQ(a.m_nIndex, b.m_nIndex) << c.name;
+            ASSERT_EQ(a.m_nLength, b.m_nLength) << c.name;
+            EXPECT_EQ(0, std::memcmp(a.m_pBuffer, b.m_pBuffer, a.m_nLength)) << c.name << " record " << i;
+        }
+    }
+}
+
 TEST(C7kHandler, StreamOfUnknownLengthIsReadInBoundedPieces) {
     S7kRecord rec = withData(7000, 4);
     rec.sizeOverride = 0xFFFFFFFFu;

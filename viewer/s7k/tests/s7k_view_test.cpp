@@ -42,7 +42,7 @@ struct Opened {
     }
     std::vector<std::string> column(size_t c) const {
         std::vector<std::string> out;
-        for (const ListRow& row : view->Rows()) out.push_back(row.texts.at(c));
+        for (const ListRow& row : view->Rows()) out.push_back(row.Texts().at(c));
         return out;
     }
     std::string path;
@@ -100,8 +100,8 @@ TEST(C7kDaskel, ColumnsAndRows) {
     EXPECT_EQ(o.column(0), (std::vector<std::string>{"7200", "7000", "1003"}));
     EXPECT_EQ(o.column(1), (std::vector<std::string>{"2025 7  3: 4: 5.12", "2026 100 10:30:12.50", "2026 100 10:30:12.50"}));
     EXPECT_EQ(o.column(2), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(o.view->Rows()[0].image, IMAGE_HEADER);
-    EXPECT_EQ(o.view->Rows()[1].image, IMAGE_RECORD);
+    EXPECT_EQ(o.view->Rows()[0].Image(), IMAGE_HEADER);
+    EXPECT_EQ(o.view->Rows()[1].Image(), IMAGE_RECORD);
     // The first update shows the first record.
     EXPECT_EQ(o.sink.Text().rfind("Record 7200\r\n", 0), 0u);
 }
@@ -280,14 +280,15 @@ TEST(C7kDaskel, SortKeysOrderAsTheThreeCallbacks) {
         std::iota(byCallback.begin(), byCallback.end(), 0);
         std::stable_sort(byCallback.begin(), byCallback.end(),
                          [&](size_t a, size_t b) { return callbacks[column](&records[a], &records[b]) < 0; });
-        std::vector<SortKey> keys(records.size());
-        for (size_t i = 0; i < records.size(); ++i) {
-            if (column == 0) keys[i] = static_cast<std::int64_t>(records[i].GetRecordType());
-            if (column == 2) keys[i] = static_cast<std::int64_t>(static_cast<uint32_t>(records[i].m_nIndex));
-        }
-        std::vector<size_t> byKey(records.size());
-        std::iota(byKey.begin(), byKey.end(), 0);
-        std::stable_sort(byKey.begin(), byKey.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+        // The list's own rows of these records, sorted by the column's keys.
+        ListRows rows;
+        rows.Reset(kS7kColumnCount, records.size());
+        std::string scratch;
+        for (size_t i = 0; i < records.size(); ++i)
+            rows.Add([&](ListRowBuilder& row) { Make7kRow(records[i], i, row, scratch); });
+        rows.SortByColumn(static_cast<size_t>(column));
+        std::vector<size_t> byKey;
+        for (const ListRow& row : rows) byKey.push_back(row.Record());
         EXPECT_EQ(byCallback, byKey) << column;
     }
 }
@@ -356,8 +357,8 @@ TEST(C7kDaskel, ConverterWrittenSampleShowsEveryRecordWithoutNote) {
     EXPECT_TRUE(o.ok);
     EXPECT_TRUE(o.prompt.messages.empty());
     ASSERT_EQ(o.view->Rows().size(), 18u);
-    EXPECT_EQ(o.view->Rows()[0].image, IMAGE_HEADER);
-    EXPECT_EQ(o.view->Rows()[0].texts[1], "0 0  0: 0: 0.00");
+    EXPECT_EQ(o.view->Rows()[0].Image(), IMAGE_HEADER);
+    EXPECT_EQ(o.view->Rows()[0].Text(1), "0 0  0: 0: 0.00");
     for (int row = 0; row < 18; ++row) {
         o.view->SetCurrentRow(row);
         const std::string text = o.sink.Text();

@@ -1,13 +1,14 @@
 #pragma once
 // CBaseDaskel: what every record view shares. It keeps the record list as
-// rows (own texts, record index, sort keys), the selection, the Show Raw
+// rows (own texts, record index, sort keys; see ListRows.h), the selection, the Show Raw
 // state, and writes records to a TextSink through the output functions.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "daskel/ListRows.h"
 #include "daskel/Output.h"
 
 namespace daskel {
@@ -19,21 +20,6 @@ constexpr int HINT_REDISPLAY = 2;    // Show Raw changed: show the selected reco
 struct ListColumn {
     std::string heading;
     int width = 0;  // pixels
-};
-
-// Sort key of one cell. Keys of one column are all of one kind; a column of
-// std::monostate keys finds every pair equal, so sorting by it keeps the order.
-using SortKey = std::variant<std::monostate, std::int64_t, std::string>;
-
-// Row images.
-constexpr int IMAGE_RECORD = 0;  // an ordinary record
-constexpr int IMAGE_HEADER = 1;  // a header-like record
-
-struct ListRow {
-    std::vector<std::string> texts;  // one per column
-    std::size_t record = 0;          // index of the record in the document's handler
-    int image = IMAGE_RECORD;
-    std::vector<SortKey> keys;       // one per column
 };
 
 // What a host list widget needs to hear from the core.
@@ -109,7 +95,7 @@ public:
     // The document is about to drop its records: no row may outlive them.
     void OnBeforeRead();
 
-    const std::vector<ListRow>& Rows() const { return m_rows; }
+    const ListRows& Rows() const { return m_rows; }
     CDaskelDoc& GetDocument() const { return m_document; }
     void SetObserver(ListObserver* observer) { m_observer = observer; }
 
@@ -120,13 +106,14 @@ public:
     bool m_bShowRaw = false;      // Show Raw state of this view
 
 protected:
-    // Rebuild the rows behind a progress indicator: makeRow(i) for i in
-    // [0, count); stops early, keeping the rows made, when cancelled.
+    // Rebuild the rows behind a progress indicator: makeRow(i, row) for i in
+    // [0, count), writing row i through a ListRowBuilder; stops early,
+    // keeping the rows made, when cancelled.
     template <class MakeRow>
     void FillRows(std::size_t count, MakeRow makeRow) {
         BeginFill(count);
         for (std::size_t i = 0; i < count; ++i) {
-            m_rows.push_back(makeRow(i));
+            m_rows.Add([&](ListRowBuilder& row) { makeRow(i, row); });
             if (!StepFill()) break;
         }
         EndFill();
@@ -146,7 +133,7 @@ private:
     Prompt& m_prompt;
     ProgressHost& m_progress;
     ListObserver* m_observer = nullptr;
-    std::vector<ListRow> m_rows;
+    ListRows m_rows;
     int m_nCurrentRow = -1;  // the list's selected row
     std::unique_ptr<Progress> m_fillProgress;
 };

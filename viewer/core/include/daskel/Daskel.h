@@ -8,10 +8,11 @@
 //     through the prompt (Prompt::Message) and checks progress.Cancelled()
 //     between records (Cancel keeps what was read so far).
 //  2. View: derive from daskel::CBaseDaskel. Columns() gives the headings and
-//     widths; FillList() calls FillRows(count, makeRow), where makeRow(i)
-//     returns a ListRow with its own texts, the record index, the row image
-//     (IMAGE_RECORD or IMAGE_HEADER) and one SortKey per column (an int64 or a
-//     string; std::monostate for a column whose sort finds every pair equal).
+//     widths; FillList() calls FillRows(count, makeRow), where makeRow(i, row)
+//     writes through the ListRowBuilder `row` the record index, the row image
+//     (IMAGE_RECORD or IMAGE_HEADER) and one cell per column: its text and
+//     its sort key (an int64 or a string; none for a column whose sort finds
+//     every pair equal). The rows keep copies in shared buffers (ListRows.h).
 //     The view reaches its records through GetDocument().HandlerAs<MyHandler>().
 //  3. Display: override ShowRecord(record). The pane is empty when it is
 //     called; write with the output functions (AddTitle, AddHeading, AddField,
