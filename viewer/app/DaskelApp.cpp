@@ -452,11 +452,7 @@ QStringList CDaskelApp::RecentFiles() const {
     return files;
 }
 
-void CDaskelApp::AddToRecent(const QString& path) {
-    QStringList files = RecentFiles();
-    files.removeAll(path);
-    files.prepend(path);
-    while (files.size() > RECENT_COUNT) files.removeLast();
+void CDaskelApp::WriteRecent(const QStringList& files) {
     QSettings settings;
     settings.beginGroup(QString::fromLatin1(RECENT_GROUP));
     for (int i = 1; i <= RECENT_COUNT; ++i) {
@@ -467,17 +463,18 @@ void CDaskelApp::AddToRecent(const QString& path) {
     if (m_mainFrame) m_mainFrame->UpdateRecentMenu(files);
 }
 
+void CDaskelApp::AddToRecent(const QString& path) {
+    QStringList files = RecentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > RECENT_COUNT) files.removeLast();
+    WriteRecent(files);
+}
+
 void CDaskelApp::RemoveFromRecent(const QString& path) {
     QStringList files = RecentFiles();
     if (!files.removeAll(path)) return;
-    QSettings settings;
-    settings.beginGroup(QString::fromLatin1(RECENT_GROUP));
-    for (int i = 1; i <= RECENT_COUNT; ++i) {
-        if (i <= files.size()) settings.setValue(QStringLiteral("File%1").arg(i), files[i - 1]);
-        else settings.remove(QStringLiteral("File%1").arg(i));
-    }
-    settings.sync();
-    if (m_mainFrame) m_mainFrame->UpdateRecentMenu(files);
+    WriteRecent(files);
 }
 
 }  // namespace daskel

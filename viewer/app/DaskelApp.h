@@ -97,6 +97,7 @@ private:
     QMdiSubWindow* CreateFrame(CDaskelDoc& document, const FormatEntry& entry);
     void AddToRecent(const QString& path);
     void RemoveFromRecent(const QString& path);
+    void WriteRecent(const QStringList& files);
     void OnViewGone(CDaskelDoc* document);
     const FormatEntry* EntryOf(const CDaskelDoc& document) const;
 

@@ -10,9 +10,7 @@ using daskel::fixture::S7kRecord;
 namespace {
 
 S7kRecord record(uint32_t type, size_t dataBytes, size_t optionalBytes = 0) {
-    S7kRecord r;
-    r.type = type;
-    for (size_t i = 0; i < dataBytes; ++i) r.data.push_back(static_cast<uint8_t>(i * 13 + type));
+    S7kRecord r = daskel::fixture::recordWithData(type, dataBytes, 13, static_cast<uint8_t>(type));
     for (size_t i = 0; i < optionalBytes; ++i) r.optional.push_back(static_cast<uint8_t>(i));
     return r;
 }

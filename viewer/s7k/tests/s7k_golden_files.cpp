@@ -9,12 +9,7 @@ using namespace daskel::fixture;
 
 namespace {
 
-S7kRecord record(uint32_t type, size_t dataBytes) {
-    S7kRecord r;
-    r.type = type;
-    for (size_t i = 0; i < dataBytes; ++i) r.data.push_back(static_cast<uint8_t>(i * 11 + 3));
-    return r;
-}
+S7kRecord record(uint32_t type, size_t dataBytes) { return recordWithData(type, dataBytes, 11, 3); }
 
 }  // namespace
 

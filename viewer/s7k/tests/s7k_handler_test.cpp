@@ -34,12 +34,7 @@ ReadResult readBytes(C7kHandler& h, const std::vector<uint8_t>& bytes, const std
     return r;
 }
 
-S7kRecord withData(uint32_t type, size_t dataBytes) {
-    S7kRecord r;
-    r.type = type;
-    for (size_t i = 0; i < dataBytes; ++i) r.data.push_back(static_cast<uint8_t>(i * 7 + 1));
-    return r;
-}
+S7kRecord withData(uint32_t type, size_t dataBytes) { return daskel::fixture::recordWithData(type, dataBytes, 7, 1); }
 
 }  // namespace
 
