@@ -2,8 +2,8 @@
 
 #include <mex.h>
 
-#include "kernel/HLog.h"
-#include "kernel/Kernel.h"
+#include <hackernel/HLog.h>
+#include <hackernel/Kernel.h>
 #include "mex/mex_error.h"
 
 namespace hacbind {

@@ -2,7 +2,7 @@
 
 #include "common/gateway.h"
 #include "common/log_routing.h"
-#include "kernel/Corvane.h"
+#include <hackernel/Corvane.h>
 
 namespace hacbind {
 

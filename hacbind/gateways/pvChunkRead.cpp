@@ -2,13 +2,16 @@
 #include <mex.h>
 
 #include "common/log_routing.h"
-#include "kernel/Reader.h"
+#include "mex/mex_error.h"
+#include <hackernel/Reader.h>
 
 extern "C" __attribute__((visibility("default"))) void mexFunction(int, mxArray*[], int, const mxArray*[])
 {
     hacbind::routeKernelLog();
-    ReaderCtrl* reader = ReaderCtrl::getInstance();
-    reader->SyncReadChunk();
-    ChunckEventList events;  // filled by the reader, not used here
-    reader->WaitEndChunck(&events);
+    mexutil::guard("hacbind:pvChunkRead:outOfMemory", [] {
+        ReaderCtrl* reader = ReaderCtrl::getInstance();
+        reader->SyncReadChunk();
+        ChunckEventList events;  // filled by the reader, not used here
+        reader->WaitEndChunck(&events);
+    });
 }

@@ -1,13 +1,13 @@
 // pvFileState: state of the reader's input stream and of its file run.
 // Does not route the kernel's log.
-#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <mex.h>
 
 #include "common/gateway.h"
-#include "kernel/Kernel.h"
-#include "kernel/Reader.h"
+#include <hackernel/Kernel.h>
+#include <hackernel/Reader.h>
 
 namespace {
 
@@ -15,13 +15,14 @@ mxArray* fileRunStruct(PlvFileReadService& service)
 {
     hacbind::StructArray run(1, {"m_CurrentFileIdx", "m_FileList"});
     run.set(0, "m_CurrentFileIdx", hacbind::makeScalar(static_cast<double>(service.GetCurrentFileIndex())));
-    const PlvFileRun& files = service.GetFileRun();
-    const std::size_t count = files.GetFileCount();
-    if (count != 0) {
-        std::vector<const char*> names(count);
-        for (std::size_t i = 0; i < count; ++i)
-            names[i] = files.GetFileName(i);
-        run.set(0, "m_FileList", hacbind::makeCharRows(names.data(), count));
+    if (const PlvFileRun* files = service.GetFileRun()) {
+        const std::uint32_t count = files->GetFileCount();
+        if (count != 0) {
+            std::vector<const char*> names(count);
+            for (std::uint32_t i = 0; i < count; ++i)
+                names[i] = files->GetFileName(i);
+            run.set(0, "m_FileList", hacbind::makeCharRows(names.data(), count));
+        }
     }
     return run.release();
 }

@@ -4,16 +4,19 @@
 
 #include "common/gateway.h"
 #include "common/log_routing.h"
-#include "kernel/Reader.h"
+#include "mex/mex_error.h"
+#include <hackernel/Reader.h>
 
 extern "C" __attribute__((visibility("default"))) void mexFunction(int, mxArray*[], int nrhs, const mxArray* prhs[])
 {
     hacbind::requireInputCount(nrhs, 1, "One Input argument needed : file Name");
     const hacbind::TextInput name = hacbind::readText(prhs[0]);
     hacbind::routeKernelLog();
-    PlvFileRun run;
-    run.SetSourceName(name.c_str());
-    ReaderCtrl* reader = ReaderCtrl::getInstance();
-    reader->OpenHACFileStream(run);
-    reader->ReadSounderConfig();
+    mexutil::guard("hacbind:pvHacOpen:outOfMemory", [&] {
+        PlvFileRun run;
+        run.SetSourceName(name.c_str());
+        ReaderCtrl* reader = ReaderCtrl::getInstance();
+        reader->OpenHACFileStream(run);
+        reader->ReadSounderConfig();
+    });
 }

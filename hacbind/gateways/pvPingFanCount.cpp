@@ -6,7 +6,7 @@
 #include "common/convert.h"
 #include "common/gateway.h"
 #include "common/log_routing.h"
-#include "kernel/Kernel.h"
+#include <hackernel/Kernel.h>
 #include "mex/mex_error.h"
 
 extern "C" __attribute__((visibility("default"))) void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray*[])

@@ -2,7 +2,7 @@
 #include <mex.h>
 
 #include "common/log_routing.h"
-#include "kernel/Kernel.h"
+#include <hackernel/Kernel.h>
 
 extern "C" __attribute__((visibility("default"))) void mexFunction(int, mxArray*[], int, const mxArray*[])
 {

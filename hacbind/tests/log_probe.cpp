@@ -8,7 +8,7 @@
 
 #include "common/gateway.h"
 #include "common/log_routing.h"
-#include "kernel/HLog.h"
+#include <hackernel/HLog.h>
 #include "mex/mex_error.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 void emit(const char* kind, const char* text)
 {
     if (std::strcmp(kind, "text") == 0)
-        HLog::Log(text);
+        HLog::Text(text);
     else if (std::strcmp(kind, "warning") == 0)
         HLog::Warning(text);
     else if (std::strcmp(kind, "error") == 0)

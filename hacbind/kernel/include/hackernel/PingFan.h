@@ -1,0 +1,153 @@
+#pragma once
+// One ping fan: one ping number of one sounder, with every soft channel's
+// bottom detection, its navigation and the polar memory of each transducer.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "HacTime.h"
+
+class Sounder;
+
+// Grid of outer x inner elements, element (o, i) at o * inner count + i.
+template <typename T>
+class MemoryGrid {
+public:
+    MemoryGrid(std::size_t outer, std::size_t inner, T fill = T())
+        : m_outer(outer), m_inner(inner), m_data(outer * inner, fill) {}
+
+    std::size_t GetOuterCount() const { return m_outer; }
+    std::size_t GetInnerCount() const { return m_inner; }
+    std::size_t GetSize() const { return m_data.size(); }
+    T* GetData() { return m_data.data(); }
+    const T* GetData() const { return m_data.data(); }
+    T& at(std::size_t outer, std::size_t inner) { return m_data[outer * m_inner + inner]; }
+    const T& at(std::size_t outer, std::size_t inner) const { return m_data[outer * m_inner + inner]; }
+
+private:
+    std::size_t m_outer;
+    std::size_t m_inner;
+    std::vector<T> m_data;
+};
+
+// Value of a sample below the sounder's threshold in the amplitude grid.
+constexpr std::int16_t kBelowThresholdAmplitude = -32768;
+
+// Polar memory of one transducer: outer = beams (soft channels in polar
+// order), inner = samples. Amplitudes are in the tuples' units (0.01 dB for
+// Sv and TS); angles hold the athwart-ship angle in the low 16 bits and the
+// along-ship angle in the high 16 bits, each a signed count of 0.01 degree.
+class MemoryStruct {
+public:
+    MemoryStruct(std::size_t beams, std::size_t samples, bool withAngles, bool withOverlap);
+
+    MemoryGrid<std::int16_t>* GetAmplitude() { return &m_amplitude; }
+    MemoryGrid<std::int8_t>* GetFilterFlag() { return &m_filter; }
+    MemoryGrid<std::uint32_t>* GetPhase() { return m_angles.get(); }      // null: no angles
+    MemoryGrid<std::int16_t>* GetOverlap() { return m_overlap.get(); }    // null: no overlap
+
+private:
+    MemoryGrid<std::int16_t> m_amplitude;
+    MemoryGrid<std::int8_t> m_filter;
+    std::unique_ptr<MemoryGrid<std::uint32_t>> m_angles;
+    std::unique_ptr<MemoryGrid<std::int16_t>> m_overlap;
+};
+
+class MemorySet {
+public:
+    // Memory of a transducer by index; null past the end.
+    MemoryStruct* GetMemoryStruct(unsigned int transducerIndex);
+    std::size_t GetMemoryStructCount() const { return m_structs.size(); }
+    void Add(std::unique_ptr<MemoryStruct> s) { m_structs.push_back(std::move(s)); }
+
+private:
+    std::vector<std::unique_ptr<MemoryStruct>> m_structs;
+};
+
+// Bottom range that marks a bottom not found.
+constexpr std::int32_t kBottomNotFound = 2147483647;
+
+class BeamDataObject {
+public:
+    std::uint16_t m_hacChannelId = 0;
+    std::int32_t m_bottomRange = kBottomNotFound;  // mm
+    bool m_bottomWasFound = false;
+    std::uint32_t m_sampleCount = 0;  // samples the ping holds for this channel
+};
+
+class NavAttributes {
+public:
+    HacTime m_ObjectTime;
+    std::uint16_t m_navigationSystem = 0;
+    double m_headingRad = 0;
+    double m_speedMeter = 0;  // m/s
+};
+
+class NavPosition {
+public:
+    HacTime m_ObjectTime;
+    double m_longitudeDeg = 0;
+    double m_lattitudeDeg = 0;
+    std::uint32_t m_gpsTime = 0;
+    std::uint16_t m_positionningSystem = 0;
+};
+
+class NavAttitude {
+public:
+    HacTime m_ObjectTime;
+    double pitchRad = 0;
+    double rollRad = 0;
+    double yawRad = 0;
+    double sensorHeaveMeter = 0;
+};
+
+class PingFan {
+public:
+    PingFan(std::shared_ptr<Sounder> sounder, std::size_t beamCount);
+    ~PingFan();
+
+    HacTime m_ObjectTime;
+    std::uint64_t m_pingId = 0;     // unique in the kernel
+    std::uint32_t m_pingHacId = 0;  // ping number of the HAC tuples
+    double m_cumulatedNav[3] = {0, 0, 0};  // m north, m east, 0
+    double m_cumulatedDistance = 0;        // m
+    std::int32_t m_maxRange = 0;           // mm
+    bool m_maxRangeWasFound = false;
+
+    Sounder* GetSounder() { return m_sounder.get(); }
+    MemorySet* GetMemorySet() { return &m_memory; }
+
+    NavAttributes* GetNavigationAttribute() { return m_attribute.get(); }  // null: absent
+    NavPosition* GetNavigationPosition() { return m_position.get(); }     // null: absent
+    NavAttitude* GetNavigationAttitude() { return m_attitude.get(); }     // null: absent
+    void SetNavigationAttribute(const NavAttributes& v);
+    void SetNavigationPosition(const NavPosition& v);
+    void SetNavigationAttitude(const NavAttitude& v);
+
+    // Beam data of a soft channel (its id and its SoftChannel::GetBeamDataIndex);
+    // null when the index is out of range or the id does not match.
+    BeamDataObject* getRefBeamDataObject(std::uint32_t softChannelId, std::uint32_t beamDataIndex);
+    std::size_t GetBeamDataCount() const { return m_beams.size(); }
+    BeamDataObject* GetBeamData(std::size_t index);
+
+    // Heave (m, positive down) applied to a channel, and the same heave as
+    // the channel's sample-spacing steps use it; 0 without attitude.
+    double getHeaveChan(std::uint16_t hacChannelId) const;
+    double getHeaveChanPelvar(std::uint16_t hacChannelId) const;
+
+    // After edits of the beam data: the maximum range follows the bottoms.
+    void OnBeamChange();
+    // After edits of the memory or of the bottoms: rebuilds the screen maps.
+    void ComputeMatrix();
+
+private:
+    std::shared_ptr<Sounder> m_sounder;
+    MemorySet m_memory;
+    std::vector<BeamDataObject> m_beams;
+    std::unique_ptr<NavAttributes> m_attribute;
+    std::unique_ptr<NavPosition> m_position;
+    std::unique_ptr<NavAttitude> m_attitude;
+};

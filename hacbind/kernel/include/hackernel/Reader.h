@@ -1,0 +1,140 @@
+#pragma once
+// The HAC reader: a run of one file or of the .hac files of a folder, read
+// chunk by chunk on the calling thread, and the HAC writer's settings.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HacTime.h"
+
+class HacReader;
+
+class ReaderParameter {
+public:
+    bool m_chunkUseTimeStamp = false;  // a chunk ends after m_chunkTimeStamp seconds
+    std::uint32_t m_chunkTimeStamp = 0;  // s
+    std::uint32_t m_chunkSounderId = 0;  // only fans of this sounder count (0: any)
+    std::uint32_t m_chunkNumberOfPingFan = 100;
+
+    bool getSortDataBeforeWrite() const { return m_sortDataBeforeWrite; }
+    void setSortDataBeforeWrite(bool v) { m_sortDataBeforeWrite = v; }
+
+private:
+    bool m_sortDataBeforeWrite = false;
+};
+
+// Target of ReaderCtrl::GoTo: a time, or with m_byPingId a HAC ping number.
+struct GoToTarget {
+    bool m_byPingId = false;
+    HacTime m_time;
+    std::uint32_t m_pingId = 0;
+};
+
+// What a chunk read produced.
+class ChunckEventList {
+public:
+    std::uint64_t m_fanCount = 0;
+    bool m_endOfRun = false;
+};
+
+class PlvFileRun {
+public:
+    // A .hac file, or a folder whose .hac files are read in name order.
+    void SetSourceName(const char* name);
+    const std::string& GetSourceName() const { return m_source; }
+    std::uint32_t GetFileCount() const { return static_cast<std::uint32_t>(m_files.size()); }
+    // File name by index; "" past the end.
+    const char* GetFileName(std::uint32_t index) const;
+    // First and last ping of the run (time and HAC ping number); false when
+    // the run holds no ping.
+    bool GetLimits(HacTime& firstTime, std::uint32_t& firstPingId, HacTime& lastTime,
+                   std::uint32_t& lastPingId) const;
+
+    void SetFiles(std::vector<std::string> files) { m_files = std::move(files); }
+    void SetLimits(bool has, HacTime first, std::uint32_t firstId, HacTime last, std::uint32_t lastId);
+
+private:
+    std::string m_source;
+    std::vector<std::string> m_files;
+    bool m_hasLimits = false;
+    HacTime m_firstTime, m_lastTime;
+    std::uint32_t m_firstPingId = 0, m_lastPingId = 0;
+};
+
+class PlvReadService {
+public:
+    virtual ~PlvReadService() = default;
+    virtual bool IsStreamClosed() const = 0;
+    virtual const char* getStreamDesc() const = 0;
+};
+
+class PlvFileReadService : public PlvReadService {
+public:
+    explicit PlvFileReadService(HacReader& reader) : m_reader(reader) {}
+    bool IsStreamClosed() const override;
+    const char* getStreamDesc() const override;
+    std::uint32_t GetCurrentFileIndex() const;
+    PlvFileRun* GetFileRun();
+
+private:
+    HacReader& m_reader;
+};
+
+// Settings of the HAC output; the files themselves are written by a later
+// version of the kernel.
+class WriteAlgorithm {
+public:
+    void CloseFile();
+    void SetFilePrefix(const char* prefix) { m_prefix = prefix ? prefix : ""; }
+    void SetDirectory(const char* dir) { m_directory = dir ? dir : ""; }
+    void setEnable(bool enable) { m_enable = enable; }
+    bool getEnable() const { return m_enable; }
+    const std::string& GetFilePrefix() const { return m_prefix; }
+    const std::string& GetDirectory() const { return m_directory; }
+    bool IsFileOpen() const { return m_fileOpen; }
+
+private:
+    std::string m_prefix;
+    std::string m_directory;
+    bool m_enable = false;
+    bool m_fileOpen = false;
+};
+
+class ReaderCtrl {
+public:
+    static ReaderCtrl* getInstance();
+
+    // Null: no stream opened.
+    PlvReadService* GetReadService();
+    WriteAlgorithm* GetWriteAlgorithm() { return &m_writer; }
+
+    // Opens a run and forgets every object read before; failures go to HLog::Error.
+    void OpenHACFileStream(const PlvFileRun& run);
+    // Reads up to the first ping so that the sounder definitions are known.
+    void ReadSounderConfig();
+    // Reads the next chunk (see ReaderParameter) on the calling thread.
+    void SyncReadChunk();
+    // Returns once the chunk asked by SyncReadChunk is read (at once: the
+    // read is synchronous).
+    void WaitEndChunck(ChunckEventList* events);
+    // Positions the reader at the first ping at or after the target; false
+    // when no stream is open or no ping is there.
+    bool GoTo(const GoToTarget& target);
+    ReaderParameter GetReaderParameter() const { return m_parameter; }
+    void SetReaderParameter(const ReaderParameter& p) { m_parameter = p; }
+    // Copies the opened run into run; false when none is open.
+    bool HasPlvFileRun(PlvFileRun& run) const;
+
+    HacReader* GetHacReader() { return m_reader.get(); }
+
+private:
+    ReaderCtrl();
+
+    ReaderParameter m_parameter;
+    WriteAlgorithm m_writer;
+    std::unique_ptr<HacReader> m_reader;
+    std::unique_ptr<PlvFileReadService> m_service;
+    ChunckEventList m_lastChunk;
+};

@@ -1,0 +1,74 @@
+#pragma once
+// The HAC tuple reader behind ReaderCtrl: opens a run, indexes its pings,
+// and turns tuples into sounders, ping fans, navigation and single targets.
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hackernel/HacTime.h"
+#include "hackernel/ObjectMgr.h"
+#include "hackernel/PingFan.h"
+#include "hackernel/Reader.h"
+
+class HacReader {
+public:
+    explicit HacReader(HacObjectMgr& objects);
+    ~HacReader();
+
+    // Lists the files of the source and indexes their pings; false (logged)
+    // when the source holds no readable HAC file.
+    bool Open(const std::string& source);
+    void Close();
+
+    bool IsOpen() const { return m_open; }
+    bool AtEnd() const { return m_open && m_fileIndex >= m_files.size(); }
+    const std::string& GetSource() const { return m_source; }
+    std::uint32_t GetCurrentFileIndex() const;
+    PlvFileRun* GetFileRun() { return &m_run; }
+
+    // Reads tuples until the first ping tuple (kept for the next read).
+    void ReadConfig();
+    // Reads until `fans` ping fans are complete, or the chunk's time span
+    // has passed, or the run ends; returns the number of fans completed.
+    std::uint64_t ReadChunk(const ReaderParameter& p);
+    // Moves to the first ping at or after the target time (or the ping
+    // number); false when there is none.
+    bool GoTo(const GoToTarget& target);
+
+    struct PingEntry {
+        std::uint32_t file;
+        std::uint64_t offset;
+        HacTime time;
+        std::uint32_t pingNumber;
+    };
+    const std::vector<PingEntry>& GetPingIndex() const { return m_index; }
+
+    // Counters of what the reader met, for tests and diagnostics.
+    struct Counters {
+        std::uint64_t tuples = 0;
+        std::uint64_t pingTuples = 0;
+        std::uint64_t targetTuples = 0;
+        std::uint64_t targets = 0;
+        std::uint64_t fans = 0;
+        std::uint64_t skipped = 0;  // unknown types
+        std::uint64_t damaged = 0;
+    };
+    const Counters& GetCounters() const { return m_counters; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+
+    HacObjectMgr& m_objects;
+    bool m_open = false;
+    std::string m_source;
+    std::vector<std::string> m_files;
+    std::size_t m_fileIndex = 0;
+    PlvFileRun m_run;
+    std::vector<PingEntry> m_index;
+    Counters m_counters;
+};

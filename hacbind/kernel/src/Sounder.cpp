@@ -1,0 +1,212 @@
+#include "hackernel/Sounder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "hackernel/HLog.h"
+#include "hackernel/PingFan.h"
+
+using Vec3 = Tarsil::Vector3<double>;
+
+void SoftChannel::SetSingleTargetParameter(const SingleTargetParameter& p)
+{
+    m_singleTarget = std::make_unique<SingleTargetParameter>(p);
+}
+
+SoftChannel* Transducer::getSoftChannelPolarX(unsigned int polarIndex)
+{
+    return polarIndex < m_channels.size() ? m_channels[polarIndex].get() : nullptr;
+}
+
+SoftChannel* Transducer::getSoftChannel(std::uint16_t softChannelId)
+{
+    for (auto& c : m_channels)
+        if (c->m_softChannelId == softChannelId)
+            return c.get();
+    return nullptr;
+}
+
+SoftChannel& Transducer::AddSoftChannel(std::unique_ptr<SoftChannel> channel)
+{
+    channel->m_PolarId = static_cast<std::uint32_t>(m_channels.size());
+    m_channels.push_back(std::move(channel));
+    m_numberOfSoftChannel = static_cast<std::uint32_t>(m_channels.size());
+    return *m_channels.back();
+}
+
+void Transducer::SetPlatform(const Platform& p) { m_platform = std::make_unique<Platform>(p); }
+
+// ---- TransformMap
+
+// The screen is a vertical slice athwart ship: column c at y = (c - W/2 + 0.5)
+// * spacing, row d at depth d * spacing below the transducer; a cell shows the
+// sample of the beam whose athwart steering is nearest, within its beam width.
+void TransformMap::Build(const Transducer& transducer, std::uint32_t sampleCount)
+{
+    m_angles.clear();
+    m_halfWidths.clear();
+    m_startSamples.clear();
+    Transducer& t = const_cast<Transducer&>(transducer);
+    double maxAngle = 0;
+    for (unsigned int b = 0; b < t.m_numberOfSoftChannel; ++b) {
+        const SoftChannel* c = t.getSoftChannelPolarX(b);
+        const double a = c->m_mainBeamAthwartSteeringAngleRad;
+        const double hw = std::max(c->m_beam3dBWidthAthwartRad * 0.5, 1e-6);
+        m_angles.push_back(a);
+        m_halfWidths.push_back(hw);
+        m_startSamples.push_back(c->m_startSample);
+        maxAngle = std::max(maxAngle, std::min(std::fabs(a) + hw, 1.5));
+    }
+    m_samples = sampleCount;
+    m_sampleSpacing = transducer.m_beamsSamplesSpacing > 0 ? transducer.m_beamsSamplesSpacing : 1.0;
+    const double maxRange = m_sampleSpacing * (sampleCount + (m_startSamples.empty() ? 0 : m_startSamples[0]));
+    // Screens stay below 4096 rows and 2048 columns whatever the file says.
+    m_ySpacing = std::max(m_sampleSpacing, maxRange / 4096.0);
+    m_height = static_cast<int>(std::min(4096.0, std::ceil(maxRange / m_ySpacing)));
+    const double halfWidth = maxRange * std::sin(maxAngle);
+    m_width = static_cast<int>(std::min(2047.0, std::ceil(halfWidth / m_ySpacing)) * 2 + 1);
+    if (m_angles.empty())
+        m_width = m_height = 0;
+}
+
+int TransformMap::getIndex(const Tarsil::Vector2<int>& cell) const
+{
+    const int c = cell.x;
+    const int d = cell.y;
+    if (c < 0 || d < 0 || c >= m_width || d >= m_height || m_angles.empty())
+        return -1;
+    const double y = (c - m_width / 2) * m_ySpacing;
+    const double z = d * m_ySpacing;
+    const double range = std::sqrt(y * y + z * z);
+    const double angle = std::atan2(y, z);
+    std::size_t best = m_angles.size();
+    double bestDiff = 0;
+    for (std::size_t b = 0; b < m_angles.size(); ++b) {
+        const double diff = std::fabs(angle - m_angles[b]);
+        if (diff <= m_halfWidths[b] && (best == m_angles.size() || diff < bestDiff)) {
+            best = b;
+            bestDiff = diff;
+        }
+    }
+    if (best == m_angles.size())
+        return -1;
+    const double s = std::floor(range / m_sampleSpacing) - static_cast<double>(m_startSamples[best]);
+    if (s < 0 || s >= static_cast<double>(m_samples))
+        return -1;
+    const std::int64_t k = static_cast<std::int64_t>(best) * m_samples + static_cast<std::int64_t>(s);
+    return k > 2147483647 ? -1 : static_cast<int>(k);
+}
+
+TransformMap* TransformSet::GetTransformMap(unsigned int transducerIndex)
+{
+    return transducerIndex < m_maps.size() ? m_maps[transducerIndex].get() : nullptr;
+}
+
+void TransformSet::Resize(std::size_t count)
+{
+    while (m_maps.size() < count)
+        m_maps.push_back(std::make_unique<TransformMap>());
+}
+
+// ---- Sounder
+
+Sounder::Sounder() = default;
+Sounder::~Sounder() = default;
+
+Transducer* Sounder::GetTransducer(unsigned int index)
+{
+    return index < m_transducers.size() ? m_transducers[index].get() : nullptr;
+}
+
+Transducer& Sounder::AddTransducer(std::unique_ptr<Transducer> transducer)
+{
+    m_transducers.push_back(std::move(transducer));
+    m_numberOfTransducer = static_cast<std::uint32_t>(m_transducers.size());
+    m_transforms.Resize(m_transducers.size());
+    return *m_transducers.back();
+}
+
+SoftChannel* Sounder::FindSoftChannel(std::uint16_t softChannelId)
+{
+    for (auto& t : m_transducers)
+        if (SoftChannel* c = t->getSoftChannel(softChannelId))
+            return c;
+    return nullptr;
+}
+
+Transducer* Sounder::GetTransducerOfChannel(std::uint16_t softChannelId)
+{
+    for (auto& t : m_transducers)
+        if (t->getSoftChannel(softChannelId))
+            return t.get();
+    return nullptr;
+}
+
+Vec3 Sounder::SoftChannelToWorldCoord(Transducer* transducer, SoftChannel* channel, PingFan* fan, Vec3 p)
+{
+    if (!transducer || !channel)
+        return Vec3(0, 0, 0);
+    // Beam axis: athwart steering about x, then along steering about y, then
+    // the transducer's rotation about z.
+    const double b = channel->m_mainBeamAthwartSteeringAngleRad + transducer->m_transFaceAthwarAngleOffsetRad;
+    const double a = channel->m_mainBeamAlongSteeringAngleRad + transducer->m_transFaceAlongAngleOffsetRad;
+    const double r = transducer->m_transRotationAngleRad;
+    const double y1 = p.y * std::cos(b) + p.z * std::sin(b);
+    const double z1 = -p.y * std::sin(b) + p.z * std::cos(b);
+    const double x2 = p.x * std::cos(a) + z1 * std::sin(a);
+    const double z2 = -p.x * std::sin(a) + z1 * std::cos(a);
+    const double x3 = x2 * std::cos(r) - y1 * std::sin(r);
+    const double y3 = x2 * std::sin(r) + y1 * std::cos(r);
+    double x = x3, y = y3, z = z2 + transducer->m_transDepthMeter;
+    if (const Platform* pf = transducer->GetPlatform()) {
+        x += pf->along_ship_offset;
+        y += pf->athwart_ship_offset;
+        z += pf->depth_offset;
+    }
+    if (fan)
+        z += fan->getHeaveChan(channel->m_softChannelId);
+    return Vec3(x, y, z);
+}
+
+Vec3 Sounder::BeamToWorldCoord(PingFan* fan, int transducerIndex, unsigned int beamIndex, Vec3 beamCoord)
+{
+    Transducer* t = transducerIndex >= 0 ? GetTransducer(static_cast<unsigned int>(transducerIndex)) : nullptr;
+    SoftChannel* c = t ? t->getSoftChannelPolarX(beamIndex) : nullptr;
+    if (!c) {
+        HLog::Error("Beam not found check transducer and beam index");
+        return Vec3(0, 0, 0);
+    }
+    return SoftChannelToWorldCoord(t, c, fan, beamCoord);
+}
+
+Vec3 Sounder::PolarToWorldCoord(PingFan* fan, unsigned int transducerIndex, int beamIndex, int depthIndex)
+{
+    Transducer* t = GetTransducer(transducerIndex);
+    SoftChannel* c = (t && beamIndex >= 0) ? t->getSoftChannelPolarX(static_cast<unsigned int>(beamIndex)) : nullptr;
+    if (!c) {
+        HLog::Error("Beam not found check transducer and beam index");
+        return Vec3(0, 0, 0);
+    }
+    const double range = (static_cast<double>(depthIndex) + c->m_startSample) * t->m_beamsSamplesSpacing;
+    return SoftChannelToWorldCoord(t, c, fan, Vec3(0, 0, range));
+}
+
+Vec3 Sounder::PolarToGeoCoord(PingFan* fan, unsigned int transducerIndex, int beamIndex, int depthIndex)
+{
+    const Vec3 w = PolarToWorldCoord(fan, transducerIndex, beamIndex, depthIndex);
+    double lat0 = 0, lon0 = 0, heading = 0;
+    if (fan && fan->GetNavigationPosition()) {
+        lat0 = fan->GetNavigationPosition()->m_lattitudeDeg;
+        lon0 = fan->GetNavigationPosition()->m_longitudeDeg;
+    }
+    if (fan && fan->GetNavigationAttribute())
+        heading = fan->GetNavigationAttribute()->m_headingRad;
+    const double north = w.x * std::cos(heading) - w.y * std::sin(heading);
+    const double east = w.x * std::sin(heading) + w.y * std::cos(heading);
+    const double earth = 6378137.0;
+    const double deg = 180.0 / 3.14159265358979323846;
+    const double lat = lat0 + north / earth * deg;
+    const double cosLat = std::cos(lat0 / deg);
+    const double lon = lon0 + (cosLat > 1e-9 ? east / (earth * cosLat) * deg : 0.0);
+    return Vec3(lat, lon, w.z);
+}
