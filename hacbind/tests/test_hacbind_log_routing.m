@@ -6,6 +6,7 @@ probe = @hacbind_log_probe;
 tricky = 'ping %s %d 100%% \n done';   % format characters must come out unchanged
 
 % A kernel error during a routed call ends it with exactly the kernel's text.
+expect_hac_error('No HAC stream open', @() pvChunkRead());
 expect_hac_error(tricky, @() probe('route', 'error', tricky));
 lastwarn('');
 probe('route', 'warning', tricky);
@@ -45,6 +46,14 @@ clear pvEchoIntegrationState
 out = evalc('probe(''text'', ''form B cleared'')');
 assert(isempty(out));
 probe('error', 'form B cleared');
+
+% Routing comes after the input checks: a refused call leaves the callbacks
+% with the binding that routed before it.
+pvPingsClear();
+expect_hac_error('Input must be a string.', @() pvHacOpen(1));
+clear pvHacOpen
+out = evalc('probe(''text'', ''still pvPingsClear'')');
+assert(strcmp(out, "still pvPingsClear\n"), sprintf('printed [%s]', out));
 
 % After a kernel error the bindings keep working.
 pvPingFanCount();
