@@ -84,6 +84,7 @@ void ReaderCtrl::SyncReadChunk()
 {
     m_lastChunk = ChunckEventList();
     if (!m_reader || !m_reader->IsOpen()) {
+        m_lastChunk.m_endOfRun = true;
         HLog::Error("No HAC stream open");
         return;
     }

@@ -34,16 +34,17 @@ private:
     ESUParameter m_parameters;
 };
 
-// Corrects sounder clocks; the reader applies each sounder's m_timeShift
-// while the module is enabled.
+// Sounder clock corrections. The reader adds each sounder's m_timeShift to
+// the time of its pings; in automatic mode a full kernel would estimate the
+// shift from GPS time, a manual shift switches that off.
 class TimeShiftModule {
 public:
+    virtual bool IsAutomatic() const { return m_automatic; }
+    virtual void SetAutomatic(bool automatic) { m_automatic = automatic; }
     virtual ~TimeShiftModule() = default;
-    virtual bool getEnable() const { return m_enable; }
-    virtual void setEnable(bool enable) { m_enable = enable; }
 
 private:
-    bool m_enable = true;
+    bool m_automatic = true;
 };
 
 class Kernel {

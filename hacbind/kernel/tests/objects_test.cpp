@@ -1,0 +1,178 @@
+// Kernel objects outside the reader: singletons, log, containers, geometry.
+
+#include <cmath>
+
+#include "KernelTestSupport.h"
+
+using namespace kerneltest;
+
+namespace {
+
+TEST(KernelObjects, SingletonsAreCreatedOnce)
+{
+    EXPECT_EQ(Kernel::GetInstance(), Kernel::GetInstance());
+    EXPECT_EQ(ReaderCtrl::getInstance(), ReaderCtrl::getInstance());
+    EXPECT_EQ(CCorvane::getInstance(), CCorvane::getInstance());
+    EXPECT_NE(Kernel::GetInstance()->GetObjectMgr(), nullptr);
+    EXPECT_EQ(Kernel::GetInstance()->GetESUManager(), nullptr);
+}
+
+TEST(KernelObjects, LogGoesToTheInstalledCallbacksVerbatim)
+{
+    recordLog();
+    HLog::Text("100% %s done");
+    HLog::Warning("w");
+    HLog::Error("e %d");
+    EXPECT_EQ(log().texts, std::vector<std::string>{"100% %s done"});
+    EXPECT_EQ(log().warnings, std::vector<std::string>{"w"});
+    EXPECT_EQ(log().errors, std::vector<std::string>{"e %d"});
+    HLog::m_TextCB = nullptr;  // the bindings assign the members directly
+    testing::internal::CaptureStdout();
+    HLog::Text("to stdout");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "to stdout\n");
+    HLog::setCBWarning(nullptr);
+    HLog::setCBError(nullptr);
+}
+
+TEST(KernelObjects, HacTimeTicksAndSpans)
+{
+    const HacTime t(100, 2500);
+    EXPECT_EQ(t.Ticks(), 1002500);
+    EXPECT_DOUBLE_EQ(t.Seconds(), 100.25);
+    EXPECT_EQ(t + TimeElapse(7500), HacTime(101, 0));
+    EXPECT_EQ((HacTime(101, 0) - t).m_timeElapse, 7500);
+    EXPECT_EQ(HacTime::FromTicks(-5), HacTime(0, 0));
+    EXPECT_EQ(HacTime::FromTicks(INT64_MAX), HacTime(UINT32_MAX, 9999));
+}
+
+// Fans of the split-beam fixture, then removals by id and by sounder.
+TEST(KernelObjects, ContainerRemovals)
+{
+    recordLog();
+    open(fixture("splitbeam.hac"));
+    readAll();
+    PingFanContainer& c = fans();
+    ASSERT_EQ(c.GetNbFan(), 4u);
+    EXPECT_EQ(c.GetPingFanWithId(3)->m_pingId, 3u);
+    EXPECT_EQ(c.GetPingFanWithId(9), nullptr);
+    EXPECT_TRUE(c.RemovePing(3));
+    EXPECT_FALSE(c.RemovePing(3));
+    EXPECT_EQ(c.GetPingFanWithId(3), nullptr);
+    EXPECT_EQ(c.GetPingFanWithId(3, false)->m_pingId, 4u);
+    EXPECT_EQ(c.GetNbFan(), 3u);
+
+    // A sounder removed while fans use it stays alive for them.
+    HacObjectMgr* mgr = Kernel::GetInstance()->GetObjectMgr();
+    Sounder* s = mgr->GetLastValidSounder(hacfixture::kSplitSounderId);
+    ASSERT_NE(s, nullptr);
+    sounders().RemoveSounder(s);
+    EXPECT_EQ(mgr->GetLastValidSounder(hacfixture::kSplitSounderId), nullptr);
+    EXPECT_EQ(fanAt(0)->GetSounder()->m_SounderId, hacfixture::kSplitSounderId);
+    c.RemoveAllFan(hacfixture::kSplitSounderId);
+    EXPECT_EQ(c.GetNbFan(), 0u);
+    EXPECT_EQ(c.CountTargets(), 0u);
+}
+
+TEST(KernelObjects, BeamEditsUpdateTheMaximumRange)
+{
+    recordLog();
+    open(fixture("multibeam.hac"));
+    readAll();
+    PingFan* f = fanAt(0);
+    f->GetBeamData(2)->m_bottomWasFound = true;
+    f->GetBeamData(2)->m_bottomRange = 99999;
+    f->OnBeamChange();
+    EXPECT_EQ(f->m_maxRange, 99999);
+    for (std::size_t k = 0; k < f->GetBeamDataCount(); ++k)
+        f->GetBeamData(k)->m_bottomWasFound = false;
+    f->OnBeamChange();
+    EXPECT_FALSE(f->m_maxRangeWasFound);
+    f->ComputeMatrix();
+}
+
+// Screen cells map into the amplitude grid or nowhere, never outside it.
+TEST(KernelObjects, ScreenMapIndicesStayInsideTheGrid)
+{
+    recordLog();
+    open(fixture("multibeam.hac"));
+    readAll();
+    PingFan* f = fanAt(0);
+    Sounder* s = f->GetSounder();
+    TransformMap* map = s->GetTransformSet()->GetTransformMap(0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(s->GetTransformSet()->GetTransformMap(1), nullptr);
+    const auto size = map->getCartesianSize2();
+    ASSERT_GT(size.x, 0);
+    ASSERT_GT(size.y, 0);
+    const auto grid = f->GetMemorySet()->GetMemoryStruct(0)->GetAmplitude()->GetSize();
+    int shown = 0;
+    for (int r = -1; r <= size.y; ++r)
+        for (int c = -1; c <= size.x; ++c) {
+            const int k = map->getIndex(Tarsil::Vector2<int>(c, r));
+            if (k >= 0) {
+                ++shown;
+                EXPECT_LT(static_cast<std::size_t>(k), grid);
+            }
+            if (r < 0 || c < 0 || r == size.y || c == size.x) {
+                EXPECT_LT(k, 0);
+            }
+        }
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(map->getYSpacing(), 0.0);
+}
+
+TEST(KernelObjects, PolarAndBeamCoordinates)
+{
+    recordLog();
+    open(fixture("multibeam.hac"));
+    readAll();
+    PingFan* f = fanAt(0);
+    Sounder* s = f->GetSounder();
+    // Beam 2 is steered 15 degrees to starboard; depth index 10 at 0.075 m.
+    const auto w = s->PolarToWorldCoord(f, 0, 2, 10);
+    const double r = 10 * 0.075;
+    const double a = 15 * M_PI / 180;
+    EXPECT_NEAR(w.x, 0.0, 1e-12);
+    EXPECT_NEAR(w.y, r * std::sin(a), 1e-12);
+    EXPECT_NEAR(w.z, r * std::cos(a) + 2.5 + 0.5, 1e-12);
+    const auto b = s->BeamToWorldCoord(f, 0, 2, Tarsil::Vector3<double>(0, 0, r));
+    EXPECT_NEAR(b.y, w.y, 1e-12);
+    const auto g = s->PolarToGeoCoord(f, 0, 2, 10);
+    EXPECT_NEAR(g.x, 47.5, 1e-3);
+    EXPECT_NEAR(g.y, -3.25, 1e-3);
+    EXPECT_NEAR(g.z, w.z, 1e-12);
+    EXPECT_TRUE(log().errors.empty());
+    s->PolarToWorldCoord(f, 0, 7, 0);
+    s->PolarToWorldCoord(f, 3, 0, 0);
+    EXPECT_EQ(log().errors.size(), 2u);
+}
+
+TEST(KernelObjects, ModulesAndTreatments)
+{
+    CCorvane* c = CCorvane::getInstance();
+    std::string names = "stale";
+    c->GetEchoIntegrationModule()->setEnable(false);
+    EXPECT_FALSE(c->IsTreatmentEnabled(names));
+    EXPECT_EQ(names, "");
+    c->GetEchoIntegrationModule()->setEnable(true);
+    EXPECT_TRUE(c->GetEchoIntegrationModule()->getEnable());
+    EXPECT_TRUE(c->IsTreatmentEnabled(names));
+    EXPECT_EQ(names, "EchoIntegration");
+    c->GetEchoIntegrationModule()->setEnable(false);
+
+    recordLog();
+    c->ChangeConfigurationCurrentDirectory(fixtureDir().c_str(), "run");
+    EXPECT_TRUE(c->LoadConfiguration(nullptr));
+    c->ChangeConfigurationCurrentDirectory(fixtureDir().c_str(), "nowhere");
+    EXPECT_FALSE(c->LoadConfiguration(c->GetVelmoraModule()));
+    EXPECT_TRUE(log().anyWarningHas("Configuration not found"));
+
+    VelmoraModule* v = c->GetVelmoraModule();
+    v->GetTrackMap()[5] = TSTrack{5, 1};
+    EXPECT_FALSE(v->IsValidTrack(v->GetTrackMap()[5]));
+    v->GetTrackMap()[5].m_targetCount = 3;
+    EXPECT_TRUE(v->IsValidTrack(v->GetTrackMap()[5]));
+    v->GetTrackMap().clear();
+}
+
+}  // namespace

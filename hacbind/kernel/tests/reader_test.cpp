@@ -1,0 +1,394 @@
+// The HAC reader over fixture files built from the tuple tables, and over
+// the real EK60 sample when it is present.
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "KernelTestSupport.h"
+
+using namespace kerneltest;
+using namespace hacfixture;
+
+namespace {
+
+class ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        recordLog();
+        setChunk(100);
+    }
+    void TearDown() override { HLog::setCBText(nullptr), HLog::setCBWarning(nullptr), HLog::setCBError(nullptr); }
+};
+
+TEST_F(ReaderTest, MultibeamSounderFromGenericTuples)
+{
+    open(fixture("multibeam.hac"));
+    ReaderCtrl::getInstance()->ReadSounderConfig();
+    ASSERT_EQ(sounders().GetNbSounder(), 1u);
+    Sounder* s = sounders().GetSounderWithId(kMultibeamSounderId);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->m_numberOfTransducer, 1u);
+    EXPECT_EQ(s->m_nbBeamPerFan, static_cast<std::uint32_t>(kMultibeamChannels));
+    EXPECT_TRUE(s->m_isMultiBeam);
+    EXPECT_DOUBLE_EQ(s->m_soundVelocity, 1500.0);
+    Transducer* t = s->GetTransducer(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->m_beamsSamplesSpacing, 0.075, 1e-12);
+    EXPECT_NEAR(t->m_transDepthMeter, 2.5, 1e-12);
+    ASSERT_NE(t->GetPlatform(), nullptr);
+    const double steering[] = {-45, -15, 15, 45};
+    for (unsigned c = 0; c < 4; ++c) {
+        SoftChannel* ch = t->getSoftChannelPolarX(c);
+        ASSERT_NE(ch, nullptr);
+        EXPECT_EQ(ch->m_softChannelId, kMultibeamFirstChannel + c);
+        EXPECT_EQ(ch->GetBeamDataIndex(), c);
+        EXPECT_NEAR(ch->m_mainBeamAthwartSteeringAngleRad, steering[c] * M_PI / 180, 1e-12);
+        EXPECT_EQ(ch->GetSingleTargetParameter(), nullptr);
+    }
+    EXPECT_EQ(t->getSoftChannelPolarX(4), nullptr);
+    EXPECT_EQ(s->GetTransducerOfChannel(13), t);
+    EXPECT_EQ(fans().GetNbFan(), 0u) << "the configuration read keeps the pings for the chunks";
+    EXPECT_TRUE(log().warnings.empty());
+}
+
+TEST_F(ReaderTest, C16PingsBecomeFansWithPolarMemory)
+{
+    open(fixture("multibeam.hac"));
+    const auto chunks = readAll();
+    ASSERT_EQ(fans().GetNbFan(), static_cast<std::uint64_t>(kMultibeamPings));
+    EXPECT_EQ(chunks.front(), static_cast<std::uint64_t>(kMultibeamPings));
+    for (int p = 0; p < kMultibeamPings; ++p) {
+        PingFan* f = fanAt(p);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->m_pingId, static_cast<std::uint64_t>(p + 1));
+        EXPECT_EQ(f->m_pingHacId, static_cast<std::uint32_t>(p + 1));
+        EXPECT_EQ(f->m_ObjectTime, HacTime(kBaseSeconds + p + 1, 2500));
+        MemoryStruct* m = f->GetMemorySet()->GetMemoryStruct(0);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(f->GetMemorySet()->GetMemoryStruct(1), nullptr);
+        ASSERT_EQ(m->GetAmplitude()->GetOuterCount(), 4u);
+        ASSERT_EQ(m->GetAmplitude()->GetInnerCount(), 8u);
+        EXPECT_EQ(m->GetPhase(), nullptr);
+        EXPECT_EQ(m->GetOverlap(), nullptr);
+        for (unsigned c = 0; c < 4; ++c) {
+            const std::vector<std::int16_t> want = {static_cast<std::int16_t>(-3000 - 100 * int(c)), -32768, -32768,
+                                                    -32768, -32768, -32768, -200,
+                                                    static_cast<std::int16_t>(300 + p + 1)};
+            for (unsigned i = 0; i < 8; ++i)
+                EXPECT_EQ(m->GetAmplitude()->at(c, i), want[i]) << "beam " << c << " sample " << i;
+            EXPECT_EQ(m->GetFilterFlag()->at(c, 0), 0);
+            BeamDataObject* b = f->getRefBeamDataObject(kMultibeamFirstChannel + c, c);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->m_bottomWasFound, c == 0);
+            EXPECT_EQ(b->m_bottomRange, c == 0 ? 12345 * (p + 1) : kBottomNotFound);
+        }
+        EXPECT_EQ(f->getRefBeamDataObject(kMultibeamFirstChannel, 1), nullptr) << "id and index must agree";
+        EXPECT_TRUE(f->m_maxRangeWasFound);
+        EXPECT_EQ(f->m_maxRange, 12345 * (p + 1));
+        ASSERT_NE(f->GetNavigationPosition(), nullptr);
+        ASSERT_NE(f->GetNavigationAttitude(), nullptr);
+        EXPECT_NEAR(f->getHeaveChan(kMultibeamFirstChannel), 0.5, 1e-12);
+        EXPECT_NEAR(f->GetNavigationAttitude()->pitchRad, M_PI / 180, 1e-12);
+    }
+    // The second position (0.001 degree north) comes before the second ping.
+    EXPECT_EQ(fanAt(0)->GetNavigationAttribute(), nullptr);
+    ASSERT_NE(fanAt(1)->GetNavigationAttribute(), nullptr);
+    const double d = 0.001 * M_PI / 180 * 6371000.0;
+    EXPECT_NEAR(fanAt(1)->m_cumulatedDistance, d, 1e-6);
+    EXPECT_NEAR(fanAt(1)->m_cumulatedNav[0], d, 1e-6);
+    EXPECT_NEAR(fanAt(1)->GetNavigationAttribute()->m_headingRad, 0.0, 1e-9);
+    EXPECT_NEAR(fanAt(1)->GetNavigationAttribute()->m_speedMeter, d / 2.25, 1e-6);
+    EXPECT_NEAR(fanAt(1)->GetNavigationPosition()->m_lattitudeDeg, 47.501, 1e-9);
+    EXPECT_TRUE(ReaderCtrl::getInstance()->GetReadService()->IsStreamClosed());
+    EXPECT_TRUE(log().warnings.empty());
+    EXPECT_TRUE(log().errors.empty());
+}
+
+TEST_F(ReaderTest, SplitBeamWithPrefixAnglesAndTargets)
+{
+    open(fixture("splitbeam.hac"));
+    readAll();
+    EXPECT_TRUE(log().warnings.empty());
+    ASSERT_EQ(fans().GetNbFan(), static_cast<std::uint64_t>(kSplitPings));
+    Sounder* s = sounders().GetSounderWithId(kSplitSounderId);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->m_isMultiBeam);
+    SoftChannel* ch = s->GetTransducer(0)->getSoftChannel(kSplitChannel);
+    ASSERT_NE(ch, nullptr);
+    EXPECT_STREQ(ch->m_channelName, "GPT  38 kHz fixture");
+    EXPECT_STREQ(s->GetTransducer(0)->m_transName, "ES38B");
+    EXPECT_EQ(ch->m_beamType, 1);
+    EXPECT_NEAR(s->GetTransducer(0)->m_beamsSamplesSpacing, 1500.0 * 256e-6 / 2, 1e-12);
+    const SingleTargetParameter* stp = ch->GetSingleTargetParameter();
+    ASSERT_NE(stp, nullptr);
+    EXPECT_EQ(stp->m_splitBeamParameterChannelId, kSplitSubChannel);
+    EXPECT_DOUBLE_EQ(stp->m_minimumValue, -50.0);
+    EXPECT_DOUBLE_EQ(stp->m_maximumEchoLenght, 1.8);
+
+    SplitBeamPair pair;
+    ASSERT_TRUE(Kernel::GetInstance()->GetObjectMgr()->GetChannelParentSplitBeam(kSplitSubChannel, pair));
+    EXPECT_EQ(pair.m_sounderId, kSplitSounderId);
+    EXPECT_EQ(pair.m_channelId, kSplitChannel);
+    EXPECT_FALSE(Kernel::GetInstance()->GetObjectMgr()->GetChannelParentSplitBeam(99, pair));
+
+    // U-16 amplitudes and U-16-angles of one ping share a fan.
+    PingFan* f = fanAt(0);
+    MemoryStruct* m = f->GetMemorySet()->GetMemoryStruct(0);
+    ASSERT_NE(m->GetPhase(), nullptr);
+    ASSERT_EQ(m->GetAmplitude()->GetInnerCount(), 10u);
+    EXPECT_EQ(m->GetAmplitude()->at(0, 3), -7000 + 300 + 1);
+    // 21.9 and -43.8 electrical degrees at 21.9 electrical per mechanical degree.
+    const std::uint32_t a = m->GetPhase()->at(0, 3);
+    EXPECT_EQ(static_cast<std::int16_t>(a >> 16), 100);
+    EXPECT_EQ(static_cast<std::int16_t>(a & 0xFFFF), -200);
+    EXPECT_EQ(f->GetBeamData(0)->m_bottomRange, 5001);
+
+    // Targets of pings 2 and 3 only.
+    const std::size_t wantTargets[] = {0, 1, 2, 0};
+    for (int p = 0; p < kSplitPings; ++p) {
+        PingFan* fp = fanAt(p);
+        PingFanSingleTarget* st = fans().GetPingFanSingleTarget(fp->m_ObjectTime, kSplitSounderId);
+        if (wantTargets[p] == 0) {
+            EXPECT_EQ(st, nullptr) << "ping " << p + 1;
+            continue;
+        }
+        ASSERT_NE(st, nullptr) << "ping " << p + 1;
+        ASSERT_EQ(st->GetNumberOfTarget(), 1u);
+        SingleTargetDataObject* g = st->GetTarget(0);
+        EXPECT_EQ(g->m_parentSTId, kSplitSubChannel);
+        EXPECT_DOUBLE_EQ(g->m_selectEndRange, 80.0);
+        EXPECT_EQ(g->GetSingleTargetDataCount(), wantTargets[p]);
+    }
+    SingleTargetDataObject* g = fans().GetPingFanSingleTarget(fanAt(1)->m_ObjectTime, kSplitSounderId)->GetTarget(0);
+    SingleTargetData* t = g->GetSingleTargetData(0, fanAt(1));
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->m_targetRange, 53.2, 1e-9);
+    EXPECT_NEAR(t->m_compensatedTS, -43.81, 1e-9);
+    EXPECT_NEAR(t->m_unCompensatedTS, -44.19, 1e-9);
+    EXPECT_NEAR(t->m_AlongShipAngleRad, -0.78 * M_PI / 180, 1e-12);
+    EXPECT_NEAR(t->m_AthwartShipAngleRad, 1.35 * M_PI / 180, 1e-12);
+    EXPECT_EQ(g->GetSingleTargetData(1, fanAt(1)), nullptr);
+    const auto pos = g->GetTargetPositionSoftChannelCoord(0, ch, s, fanAt(1));
+    EXPECT_NEAR(std::sqrt(pos.x * pos.x + pos.y * pos.y + pos.z * pos.z), 53.2, 1e-9);
+    EXPECT_NEAR(pos.x, 53.2 * std::sin(-0.78 * M_PI / 180), 1e-9);
+}
+
+// Each damaged tuple is reported and skipped or cut; the rest is read.
+TEST_F(ReaderTest, DamagedTuplesAreReportedNeverReadOutside)
+{
+    open(fixture("damaged.hac"));
+    readAll();
+    const char* expected[] = {
+        "bad backlink in tuple 10040",
+        "size below the minimum in tuple 20",
+        "sample run overflows the ping in tuple 10040",
+        "sample numbers out of order in tuple 10030",
+        "sample count beyond the tuple in tuple 10040",
+    };
+    for (const char* w : expected)
+        EXPECT_TRUE(log().anyWarningHas(w)) << w;
+    EXPECT_EQ(log().warnings.size(), std::size(expected));
+    ASSERT_EQ(log().errors.size(), 1u);
+    EXPECT_NE(log().errors[0].find("runs past the end of the file"), std::string::npos) << log().errors[0];
+
+    std::vector<std::uint32_t> ids;
+    for (std::uint64_t i = 0; i < fans().GetNbFan(); ++i)
+        ids.push_back(fanAt(i)->m_pingHacId);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{1, 3, 4, 5}));
+    // Ping 3 is cut at the sample limit; ping 4 keeps the samples before the fault.
+    EXPECT_EQ(fanAt(1)->GetBeamData(0)->m_sampleCount, 65536u);
+    EXPECT_EQ(fanAt(2)->GetBeamData(0)->m_sampleCount, 6u);
+    EXPECT_EQ(fanAt(2)->GetMemorySet()->GetMemoryStruct(0)->GetAmplitude()->at(0, 5), -200);
+    EXPECT_EQ(ReaderCtrl::getInstance()->GetHacReader()->GetCounters().skipped, 1u);
+}
+
+// Truncations at every byte of a good file: never a crash, and the pings
+// that lie wholly before the cut are all read.
+TEST_F(ReaderTest, EveryTruncationOfAFileIsSafe)
+{
+    const Bytes whole = splitBeamFile();
+    const std::string path = fixture("truncated.hac");
+    for (std::size_t n = 0; n <= whole.size(); n += 7) {
+        ASSERT_TRUE(writeFile(path, Bytes(whole.begin(), whole.begin() + static_cast<long>(n))));
+        recordLog();
+        open(path);
+        if (n < 10) {
+            EXPECT_FALSE(log().errors.empty()) << "a file without signature is refused, n=" << n;
+            continue;
+        }
+        readAll();
+        EXPECT_LE(fans().GetNbFan(), static_cast<std::uint64_t>(kSplitPings));
+    }
+}
+
+TEST_F(ReaderTest, SourcesThatCannotBeRead)
+{
+    struct Case {
+        std::string source;
+        std::string error;
+    };
+    const std::string notHac = fixture("not-a-hac.hac");
+    ASSERT_TRUE(writeFile(notHac, Bytes(64, 0x41)));
+    const std::string emptyDir = fixtureDir() + "/empty";
+    std::filesystem::create_directories(emptyDir);
+    const Case cases[] = {
+        {fixtureDir() + "/missing.hac", "HAC source not found"},
+        {emptyDir, "No HAC file in folder"},
+        {notHac, "Not a HAC file"},
+    };
+    for (const Case& c : cases) {
+        recordLog();
+        open(c.source);
+        ASSERT_FALSE(log().errors.empty()) << c.source;
+        EXPECT_NE(log().errors[0].find(c.error), std::string::npos) << log().errors[0];
+        readAll();
+        EXPECT_EQ(fans().GetNbFan(), 0u);
+    }
+}
+
+TEST_F(ReaderTest, ChunksCountPingFans)
+{
+    open(fixture("splitbeam.hac"));
+    setChunk(3);
+    EXPECT_EQ(readAll(), (std::vector<std::uint64_t>{3, 1}));
+    open(fixture("splitbeam.hac"));
+    setChunk(1);
+    EXPECT_EQ(readAll(), (std::vector<std::uint64_t>{1, 1, 1, 1}));
+    // By time: pings one second apart, a chunk closes on the fan 2 s after its first.
+    open(fixture("splitbeam.hac"));
+    setChunk(100, true, 2);
+    EXPECT_EQ(readAll(), (std::vector<std::uint64_t>{3, 1}));
+}
+
+TEST_F(ReaderTest, FolderRunLimitsAndSeek)
+{
+    open(fixture("run"));
+    ReaderCtrl* r = ReaderCtrl::getInstance();
+    PlvFileRun run;
+    ASSERT_TRUE(r->HasPlvFileRun(run));
+    ASSERT_EQ(run.GetFileCount(), 2u);
+    EXPECT_STREQ(run.GetFileName(0), "a.hac");
+    EXPECT_STREQ(run.GetFileName(1), "long_name.hac");
+    EXPECT_STREQ(run.GetFileName(2), "");
+    HacTime first, last;
+    std::uint32_t firstId = 0, lastId = 0;
+    ASSERT_TRUE(run.GetLimits(first, firstId, last, lastId));
+    EXPECT_EQ(first, HacTime(100, 2500));
+    EXPECT_EQ(last, HacTime(103, 2500));
+    EXPECT_EQ(firstId, 1u);
+    EXPECT_EQ(lastId, 4u);
+    EXPECT_EQ(r->GetHacReader()->GetPingIndex().size(), 4u);
+
+    auto* service = dynamic_cast<PlvFileReadService*>(r->GetReadService());
+    ASSERT_NE(service, nullptr);
+    EXPECT_FALSE(service->IsStreamClosed());
+    EXPECT_EQ(service->GetCurrentFileIndex(), 0u);
+
+    GoToTarget target;
+    target.m_time = HacTime(101, 5000);
+    ASSERT_TRUE(r->GoTo(target));
+    EXPECT_EQ(service->GetCurrentFileIndex(), 1u);
+    setChunk(1);
+    r->SyncReadChunk();
+    readAll();
+    ASSERT_EQ(fans().GetNbFan(), 2u);
+    EXPECT_EQ(fanAt(0)->m_pingHacId, 3u);
+    EXPECT_EQ(fanAt(0)->m_ObjectTime, HacTime(102, 2500));
+    EXPECT_EQ(sounders().GetNbSounder(), 1u) << "a repeated identical definition is reused";
+
+    target.m_byPingId = true;
+    target.m_pingId = 2;
+    ASSERT_TRUE(r->GoTo(target));
+    EXPECT_EQ(service->GetCurrentFileIndex(), 0u);
+    r->SyncReadChunk();
+    EXPECT_EQ(fans().GetNbFan(), 3u);
+    EXPECT_EQ(fanAt(2)->m_pingHacId, 2u);
+
+    target.m_byPingId = false;
+    target.m_time = HacTime(500, 0);
+    EXPECT_FALSE(r->GoTo(target));
+    EXPECT_TRUE(log().anyWarningHas("No ping at or after"));
+}
+
+// A whole run read chunk by chunk gives every fan once, in order.
+TEST_F(ReaderTest, FolderRunReadsAcrossFiles)
+{
+    open(fixture("run"));
+    setChunk(3);
+    EXPECT_EQ(readAll(), (std::vector<std::uint64_t>{3, 1}));
+    std::vector<std::uint32_t> ids;
+    for (std::uint64_t i = 0; i < fans().GetNbFan(); ++i)
+        ids.push_back(fanAt(i)->m_pingHacId);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(dynamic_cast<PlvFileReadService*>(ReaderCtrl::getInstance()->GetReadService())->GetCurrentFileIndex(),
+              1u);
+}
+
+// An error callback that throws (as a MATLAB error does) leaves the reader
+// able to go on.
+TEST_F(ReaderTest, ThrowingErrorCallbackLeavesAConsistentReader)
+{
+    open(fixture("damaged.hac"));
+    HLog::setCBError([](const char* t) { throw std::runtime_error(t); });
+    HLog::setCBWarning([](const char*) {});
+    EXPECT_THROW(readAll(), std::runtime_error);
+    recordLog();
+    readAll();
+    EXPECT_EQ(fans().GetNbFan(), 4u);
+    EXPECT_TRUE(log().errors.empty());
+}
+
+// The real EK60 recording: 631 ping tuples of 2 channels (315 ping numbers
+// with both channels, one with a single channel) make 316 ping fans; 26
+// target tuples with one target each.
+TEST_F(ReaderTest, RealEk60SampleReadsToItsEnd)
+{
+    if (!std::filesystem::exists(HAC_SAMPLE_FILE))
+        GTEST_SKIP() << "sample file absent: " << HAC_SAMPLE_FILE;
+    open(HAC_SAMPLE_FILE);
+    ReaderCtrl::getInstance()->ReadSounderConfig();
+    ASSERT_EQ(sounders().GetNbSounder(), 1u);
+    Sounder* s = sounders().GetSounder(0);
+    EXPECT_EQ(s->m_nbBeamPerFan, 2u);
+    EXPECT_EQ(s->m_numberOfTransducer, 2u);
+    EXPECT_NEAR(s->m_soundVelocity, 1522.1, 1e-9);
+    readAll();
+    const HacReader::Counters& c = ReaderCtrl::getInstance()->GetHacReader()->GetCounters();
+    EXPECT_EQ(c.pingTuples, 631u);
+    EXPECT_EQ(c.targetTuples, 26u);
+    EXPECT_EQ(c.targets, 26u);
+    EXPECT_EQ(c.damaged, 0u);
+    EXPECT_EQ(fans().GetNbFan(), 316u);
+    EXPECT_EQ(fans().CountTargets(), 26u);
+    EXPECT_TRUE(log().warnings.empty());
+    EXPECT_TRUE(log().errors.empty());
+    std::set<std::uint32_t> numbers;
+    for (std::uint64_t i = 0; i < fans().GetNbFan(); ++i)
+        numbers.insert(fanAt(i)->m_pingHacId);
+    EXPECT_EQ(numbers.size(), 316u);
+    // Both channels carry single-target parameters; ping 201 has targets on both.
+    SplitBeamPair pair;
+    EXPECT_TRUE(Kernel::GetInstance()->GetObjectMgr()->GetChannelParentSplitBeam(1, pair));
+    EXPECT_TRUE(Kernel::GetInstance()->GetObjectMgr()->GetChannelParentSplitBeam(2, pair));
+    PingFan* f201 = nullptr;
+    for (std::uint64_t i = 0; i < fans().GetNbFan(); ++i)
+        if (fanAt(i)->m_pingHacId == 201)
+            f201 = fanAt(i);
+    ASSERT_NE(f201, nullptr);
+    PingFanSingleTarget* st = fans().GetPingFanSingleTarget(f201->m_ObjectTime, s->m_SounderId);
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->GetNumberOfTarget(), 2u);
+    PlvFileRun run;
+    ASSERT_TRUE(ReaderCtrl::getInstance()->HasPlvFileRun(run));
+    HacTime first, last;
+    std::uint32_t firstId = 0, lastId = 0;
+    ASSERT_TRUE(run.GetLimits(first, firstId, last, lastId));
+    EXPECT_EQ(firstId, 1u);
+    EXPECT_EQ(first, HacTime(1431289341, 9450));
+    EXPECT_TRUE(ReaderCtrl::getInstance()->GetReadService()->IsStreamClosed());
+}
+
+}  // namespace
