@@ -46,14 +46,8 @@ list = s.m_FileRun.m_FileList;
 assert(list(1, end) == ' ' && list(2, end) ~= ' ', 'shorter name padded with blanks');
 
 % A file that does not exist: the kernel's error ends the call, Octave lives on.
-threw = false;
-try
-  pvHacOpen(fullfile(fixtures, 'no_such_file.hac'));
-catch err
-  threw = true;
-  assert(~isempty(err.message));
-end
-assert(threw, 'opening a missing file must fail');
+missing = fullfile(fixtures, 'no_such_file.hac');
+expect_hac_error(['HAC source not found: ' missing], @() pvHacOpen(missing));
 
 % A damaged file: warnings for the bad tuples, an error for the tuple that
 % runs past the end; the good ping is kept and Octave stays alive.
@@ -65,6 +59,8 @@ for k = 1:10
     pvChunkRead();
   catch err
     threw = true;
+    past_end = 'HAC tuple size runs past the end of the file: ';
+    assert(strncmp(err.message, past_end, numel(past_end)), ['error [' err.message ']']);
     break;
   end
   if pvFileState().m_StreamClosed
