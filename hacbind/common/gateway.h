@@ -9,6 +9,8 @@
 
 #include <mex.h>
 
+#include "fields.h"
+
 namespace hacbind {
 
 // Common refusal texts.
@@ -71,6 +73,7 @@ class StructArray {
 public:
     StructArray(std::size_t count, std::initializer_list<const char*> fields);
     StructArray(std::size_t count, const char* const* fields, int fieldCount);
+    StructArray(std::size_t count, FieldTable fields) : StructArray(count, fields.names, fields.count) {}
     StructArray(const StructArray&) = delete;
     StructArray& operator=(const StructArray&) = delete;
     ~StructArray();

@@ -13,7 +13,7 @@ namespace {
 
 mxArray* fileRunStruct(PlvFileReadService& service)
 {
-    hacbind::StructArray run(1, {"m_CurrentFileIdx", "m_FileList"});
+    hacbind::StructArray run(1, hacbind::fieldTable(hacbind::fields::kFileRun));
     run.set(0, "m_CurrentFileIdx", hacbind::makeScalar(static_cast<double>(service.GetCurrentFileIndex())));
     if (const PlvFileRun* files = service.GetFileRun()) {
         const std::uint32_t count = files->GetFileCount();
@@ -32,7 +32,7 @@ mxArray* fileRunStruct(PlvFileReadService& service)
 extern "C" __attribute__((visibility("default"))) void mexFunction(int, mxArray* plhs[], int, const mxArray*[])
 {
     Kernel::GetInstance();
-    hacbind::StructArray status(1, {"m_StreamClosed", "m_StreamDescName", "m_FileRun"});
+    hacbind::StructArray status(1, hacbind::fieldTable(hacbind::fields::kFileStatus));
     if (PlvReadService* service = ReaderCtrl::getInstance()->GetReadService()) {
         status.set(0, "m_StreamClosed", hacbind::makeFlag(service->IsStreamClosed()));
         status.set(0, "m_StreamDescName", hacbind::makeText(service->getStreamDesc()));
