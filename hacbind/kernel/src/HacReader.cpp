@@ -21,6 +21,8 @@ constexpr double kDegToRad = kPi / 180.0;
 constexpr double kEarthRadius = 6371000.0;
 // A file with this many damaged tuples is abandoned: it is not a HAC file.
 constexpr unsigned kMaxDamagedPerFile = 100;
+// Elements of one transducer's polar grids in one ping fan (beams x samples).
+constexpr std::size_t kMaxGridElements = std::size_t(1) << 24;
 
 struct ChannelPing {
     std::int32_t bottom = kBottomNotFound;
@@ -718,7 +720,16 @@ struct HacReader::Impl {
             }
             std::size_t& largest = maxSamples[tr];
             largest = std::max(largest, samples);
-            auto mem = std::make_unique<MemoryStruct>(tr->m_numberOfSoftChannel, largest, angles, false);
+            const std::size_t beams = tr->m_numberOfSoftChannel;
+            std::size_t gridSamples = largest;
+            if (beams > 0 && gridSamples > kMaxGridElements / beams) {
+                gridSamples = kMaxGridElements / beams;
+                largest = gridSamples;
+                HLog::Warning("HAC ping " + std::to_string(f.pingNumber) + " of sounder " +
+                              std::to_string(s.m_SounderId) + " cut to " + std::to_string(gridSamples) +
+                              " samples per beam");
+            }
+            auto mem = std::make_unique<MemoryStruct>(beams, gridSamples, angles, false);
             for (unsigned c = 0; c < tr->m_numberOfSoftChannel; ++c, ++k) {
                 SoftChannel* ch = tr->getSoftChannelPolarX(c);
                 BeamDataObject* bd = fan->GetBeamData(k);
@@ -733,10 +744,14 @@ struct HacReader::Impl {
                     bd->m_bottomWasFound = cp.hasBottom && cp.bottom >= 0 && cp.bottom != kBottomNotFound;
                     bd->m_bottomRange = bd->m_bottomWasFound ? cp.bottom : kBottomNotFound;
                 }
-                if (!cp.samples.empty())
-                    std::copy(cp.samples.begin(), cp.samples.end(), &mem->GetAmplitude()->at(c, 0));
-                if (mem->GetPhase() && !cp.angles.empty())
-                    std::copy(cp.angles.begin(), cp.angles.end(), &mem->GetPhase()->at(c, 0));
+                const std::size_t nAmp = std::min(cp.samples.size(), gridSamples);
+                const std::size_t nAng = std::min(cp.angles.size(), gridSamples);
+                if (nAmp > 0)
+                    std::copy(cp.samples.begin(), cp.samples.begin() + static_cast<long>(nAmp),
+                              &mem->GetAmplitude()->at(c, 0));
+                if (mem->GetPhase() && nAng > 0)
+                    std::copy(cp.angles.begin(), cp.angles.begin() + static_cast<long>(nAng),
+                              &mem->GetPhase()->at(c, 0));
             }
             fan->GetMemorySet()->Add(std::move(mem));
         }

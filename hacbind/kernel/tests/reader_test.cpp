@@ -224,6 +224,29 @@ TEST_F(ReaderTest, EveryTruncationOfAFileIsSafe)
     }
 }
 
+// Many beams of long zero runs: the fan's grid stays within its element limit.
+TEST_F(ReaderTest, HugePolarGridsAreCut)
+{
+    Bytes file = signature();
+    const int beams = 300;
+    auto add = [&file](const Bytes& b) { file.insert(file.end(), b.begin(), b.end()); };
+    add(genericSounder(40, beams, 1500.0));
+    for (int c = 0; c < beams; ++c)
+        add(genericChannel({static_cast<std::uint16_t>(100 + c), 40, 0.1, 100000, 0, 1, 0}));
+    for (int c = 0; c < beams; ++c)
+        add(pingC16({kBaseSeconds, 0}, static_cast<std::uint16_t>(100 + c), 1, 0, {c16Zeros(32768), c16Zeros(32768)}, 2));
+    const std::string path = fixture("huge.hac");
+    ASSERT_TRUE(writeFile(path, file));
+    open(path);
+    readAll();
+    ASSERT_EQ(fans().GetNbFan(), 1u);
+    const auto* amp = fanAt(0)->GetMemorySet()->GetMemoryStruct(0)->GetAmplitude();
+    EXPECT_EQ(amp->GetOuterCount(), static_cast<std::size_t>(beams));
+    EXPECT_EQ(amp->GetInnerCount(), (std::size_t(1) << 24) / beams);
+    EXPECT_TRUE(log().anyWarningHas("samples per beam"));
+    EXPECT_EQ(fanAt(0)->GetBeamData(0)->m_sampleCount, 65536u);
+}
+
 TEST_F(ReaderTest, SourcesThatCannotBeRead)
 {
     struct Case {
