@@ -42,8 +42,7 @@ read_to_end(100);
 assert(pvPingFanCount() == 4);
 s = pvFileState();
 check_run(s, {'a.hac', 'long_name.hac'}, 1);
-list = s.m_FileRun.m_FileList;
-assert(list(1, end) == ' ' && list(2, end) ~= ' ', 'shorter name padded with blanks');
+assert(isequal(s.m_FileRun.m_FileList, ['a.hac        '; 'long_name.hac']), 'one row per file, padded with blanks');
 
 % A file that does not exist: the kernel's error ends the call, Octave lives on.
 missing = fullfile(fixtures, 'no_such_file.hac');
