@@ -94,6 +94,9 @@ std::int16_t clampToInt16(double v)
 
 struct HacReader::Impl {
     explicit Impl(HacObjectMgr& o) : objects(o) {}
+    ~Impl() { closeFile(); }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     HacObjectMgr& objects;
 
@@ -126,9 +129,12 @@ struct HacReader::Impl {
     double cumulatedEast = 0;
 
     Counters* counters = nullptr;
+    WriteAlgorithm* writer = nullptr;
 
     // Fans completed by the current chunk.
     std::vector<PingFan*> completed;
+    // Fans to write once their targets, which follow their pings, are read.
+    std::vector<std::uint64_t> pendingWrites;
 
     void closeFile()
     {
@@ -148,6 +154,7 @@ struct HacReader::Impl {
         unknownChannels.clear();
         unknownSubChannels.clear();
         pending.clear();
+        pendingWrites.clear();
         position.reset();
         previousPosition.reset();
         attitude.reset();
@@ -156,18 +163,16 @@ struct HacReader::Impl {
         completed.clear();
     }
 
-    // Opens a file and places pos after the optional prefix; false (logged)
-    // when it is not a HAC file.
-    bool openFile(const std::string& p)
+    // Opens a file and places pos after the optional prefix; the error text
+    // when it cannot be read as HAC (the caller logs it once its state is set).
+    std::string openFile(const std::string& p)
     {
         closeFile();
         path = p;
         damaged = 0;
         fp = std::fopen(p.c_str(), "rb");
-        if (!fp) {
-            HLog::Error("Could not open HAC file " + p);
-            return false;
-        }
+        if (!fp)
+            return "Could not open HAC file " + p;
         std::error_code ec;
         size = fs::file_size(p, ec);
         if (ec)
@@ -175,11 +180,10 @@ struct HacReader::Impl {
         std::uint64_t start = 0;
         if (!findSignature(start)) {
             closeFile();
-            HLog::Error("Not a HAC file (no signature tuple): " + p);
-            return false;
+            return "Not a HAC file (no signature tuple): " + p;
         }
         pos = start;
-        return true;
+        return std::string();
     }
 
     bool readAt(std::uint64_t off, std::uint8_t* dst, std::size_t n)
@@ -286,6 +290,7 @@ struct HacReader::Impl {
         const std::uint8_t* p = buf.data();
         auto s = std::make_shared<Sounder>();
         s->m_SounderId = u32(p, 8);
+        s->m_hacSounderTuple = generic ? kGenericSounder : kEk60Sounder;
         s->m_soundVelocity = u16(p, 12) * 0.1;
         if (generic) {
             s->m_pingInterval = u16(p, 14) * 0.01;
@@ -583,9 +588,11 @@ struct HacReader::Impl {
         }
         auto it = pending.find(sounder->m_SounderId);
         if (it != pending.end() && (it->second.pingNumber != pingNumber || it->second.sounder != sounder)) {
-            completeFan(it->second);
+            // Out of the map first: a log callback that throws must not leave it to complete twice.
+            PendingFan done = std::move(it->second);
             pending.erase(it);
             it = pending.end();
+            completeFan(done);
         }
         if (it == pending.end()) {
             PendingFan f;
@@ -761,13 +768,29 @@ struct HacReader::Impl {
         completed.push_back(&added);
         if (counters)
             ++counters->fans;
+        if (writer && writer->getEnable())
+            pendingWrites.push_back(added.m_pingId);
     }
 
     void flushPending()
     {
-        for (auto& kv : pending)
+        std::map<std::uint32_t, PendingFan> done;
+        done.swap(pending);
+        for (auto& kv : done)
             completeFan(kv.second);
-        pending.clear();
+    }
+
+    // Writes the fans completed so far; their targets have been read by now.
+    void writeCompleted()
+    {
+        if (!writer || pendingWrites.empty())
+            return;
+        std::vector<std::uint64_t> ids;
+        ids.swap(pendingWrites);
+        PingFanContainer& fans = *objects.GetPingFanContainer();
+        for (std::uint64_t id : ids)
+            if (PingFan* f = fans.GetPingFanWithId(id))
+                writer->WritePingFan(*f, fans);
     }
 
     void onSingleTarget(std::uint64_t at)
@@ -850,12 +873,14 @@ struct HacReader::Impl {
     }
 };
 
-HacReader::HacReader(HacObjectMgr& objects) : m_impl(std::make_unique<Impl>(objects)), m_objects(objects)
+HacReader::HacReader(HacObjectMgr& objects, WriteAlgorithm* writer)
+    : m_impl(std::make_unique<Impl>(objects)), m_objects(objects)
 {
     m_impl->counters = &m_counters;
+    m_impl->writer = writer;
 }
 
-HacReader::~HacReader() { m_impl->closeFile(); }
+HacReader::~HacReader() = default;
 
 void HacReader::Close()
 {
@@ -940,9 +965,21 @@ bool HacReader::Open(const std::string& source)
 
     // Files that cannot be opened or are not HAC are reported when reached.
     m_fileIndex = 0;
-    while (m_fileIndex < m_files.size() && !m_impl->openFile(m_files[m_fileIndex]))
-        ++m_fileIndex;
+    OpenReadableFile();
     return true;
+}
+
+bool HacReader::OpenReadableFile()
+{
+    while (m_fileIndex < m_files.size()) {
+        const std::string error = m_impl->openFile(m_files[m_fileIndex]);
+        if (error.empty())
+            return true;
+        // Past the bad file before logging: the log may not return.
+        ++m_fileIndex;
+        HLog::Error(error);
+    }
+    return false;
 }
 
 std::uint32_t HacReader::GetCurrentFileIndex() const
@@ -956,6 +993,11 @@ void HacReader::ReadConfig()
 {
     Impl& im = *m_impl;
     while (m_fileIndex < m_files.size()) {
+        if (!im.fp) {
+            if (!OpenReadableFile())
+                return;
+            continue;
+        }
         Impl::Header h;
         if (!im.peek(h, true)) {
             // End of this file: later files hold their own definitions.
@@ -996,14 +1038,17 @@ std::uint64_t HacReader::ReadChunk(const ReaderParameter& prm)
         return false;
     };
     while (m_fileIndex < m_files.size()) {
+        if (!im.fp) {
+            if (!OpenReadableFile())
+                break;
+            continue;
+        }
         Impl::Header h;
-        if (!im.fp || !im.peek(h, true)) {
+        if (!im.peek(h, true)) {
             // End of a file: its pings are complete.
             im.flushPending();
             im.closeFile();
             ++m_fileIndex;
-            while (m_fileIndex < m_files.size() && !im.openFile(m_files[m_fileIndex]))
-                ++m_fileIndex;
             if (chunkDone())
                 break;
             continue;
@@ -1014,6 +1059,7 @@ std::uint64_t HacReader::ReadChunk(const ReaderParameter& prm)
         if (chunkDone())
             break;
     }
+    im.writeCompleted();
     return im.completed.size();
 }
 
@@ -1034,8 +1080,11 @@ bool HacReader::GoTo(const GoToTarget& target)
     Impl& im = *m_impl;
     im.pending.clear();
     m_fileIndex = entry.file;
-    if (!im.openFile(m_files[m_fileIndex]))
+    const std::string error = im.openFile(m_files[m_fileIndex]);
+    if (!error.empty()) {
+        HLog::Error(error);
         return false;
+    }
     // Replay the definitions and navigation that precede the ping.
     while (im.pos < entry.offset) {
         Impl::Header h;

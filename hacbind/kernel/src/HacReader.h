@@ -16,7 +16,8 @@
 
 class HacReader {
 public:
-    explicit HacReader(HacObjectMgr& objects);
+    // Completed fans go to writer when it is enabled (null: no output).
+    HacReader(HacObjectMgr& objects, WriteAlgorithm* writer = nullptr);
     ~HacReader();
 
     // Lists the files of the source and indexes their pings; false (logged)
@@ -60,6 +61,9 @@ public:
     const Counters& GetCounters() const { return m_counters; }
 
 private:
+    // Opens the file at m_fileIndex or the next readable one; false at the end.
+    bool OpenReadableFile();
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 

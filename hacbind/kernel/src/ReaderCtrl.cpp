@@ -42,10 +42,6 @@ const char* PlvFileReadService::getStreamDesc() const { return m_reader.GetSourc
 std::uint32_t PlvFileReadService::GetCurrentFileIndex() const { return m_reader.GetCurrentFileIndex(); }
 PlvFileRun* PlvFileReadService::GetFileRun() { return m_reader.GetFileRun(); }
 
-// ---- WriteAlgorithm
-
-void WriteAlgorithm::CloseFile() { m_fileOpen = false; }
-
 // ---- ReaderCtrl
 
 ReaderCtrl::ReaderCtrl() = default;
@@ -65,7 +61,7 @@ PlvReadService* ReaderCtrl::GetReadService()
 void ReaderCtrl::OpenHACFileStream(const PlvFileRun& run)
 {
     if (!m_reader) {
-        m_reader = std::make_unique<HacReader>(*Kernel::GetInstance()->GetObjectMgr());
+        m_reader = std::make_unique<HacReader>(*Kernel::GetInstance()->GetObjectMgr(), &m_writer);
         m_service = std::make_unique<PlvFileReadService>(*m_reader);
     }
     m_reader->Open(run.GetSourceName());

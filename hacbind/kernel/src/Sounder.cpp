@@ -18,6 +18,11 @@ SoftChannel* Transducer::getSoftChannelPolarX(unsigned int polarIndex)
     return polarIndex < m_channels.size() ? m_channels[polarIndex].get() : nullptr;
 }
 
+const SoftChannel* Transducer::getSoftChannelPolarX(unsigned int polarIndex) const
+{
+    return polarIndex < m_channels.size() ? m_channels[polarIndex].get() : nullptr;
+}
+
 SoftChannel* Transducer::getSoftChannel(std::uint16_t softChannelId)
 {
     for (auto& c : m_channels)
@@ -46,10 +51,9 @@ void TransformMap::Build(const Transducer& transducer, std::uint32_t sampleCount
     m_angles.clear();
     m_halfWidths.clear();
     m_startSamples.clear();
-    Transducer& t = const_cast<Transducer&>(transducer);
     double maxAngle = 0;
-    for (unsigned int b = 0; b < t.m_numberOfSoftChannel; ++b) {
-        const SoftChannel* c = t.getSoftChannelPolarX(b);
+    for (unsigned int b = 0; b < transducer.m_numberOfSoftChannel; ++b) {
+        const SoftChannel* c = transducer.getSoftChannelPolarX(b);
         const double a = c->m_mainBeamAthwartSteeringAngleRad;
         const double hw = std::max(c->m_beam3dBWidthAthwartRad * 0.5, 1e-6);
         m_angles.push_back(a);

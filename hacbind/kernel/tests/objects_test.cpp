@@ -1,6 +1,8 @@
 // Kernel objects outside the reader: singletons, log, containers, geometry.
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "KernelTestSupport.h"
 
@@ -145,6 +147,29 @@ TEST(KernelObjects, PolarAndBeamCoordinates)
     s->PolarToWorldCoord(f, 0, 7, 0);
     s->PolarToWorldCoord(f, 3, 0, 0);
     EXPECT_EQ(log().errors.size(), 2u);
+}
+
+TEST(KernelObjects, EchoIntegrationConfigurationSetsTheEsu)
+{
+    recordLog();
+    const std::string dir = fixtureDir() + "/cfg/survey";
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream f(dir + "/EchoIntegration.cfg");
+        f << "# survey settings\nEnable = 1\nESUCutType = 1\nESUTime = 60.75\nESUPingNumber = x\nColour = 3\n";
+    }
+    CCorvane* c = CCorvane::getInstance();
+    c->ChangeConfigurationCurrentDirectory((fixtureDir() + "/cfg").c_str(), "survey");
+    ASSERT_TRUE(c->LoadConfiguration(nullptr));
+    ESUManager* esu = Kernel::GetInstance()->GetESUManager();
+    ASSERT_NE(esu, nullptr);
+    EXPECT_EQ(esu->GetESUCutType(), 1u);
+    EXPECT_EQ(esu->GetESUParameters().GetESUTime(), HacTime(60, 7500));
+    EXPECT_TRUE(c->GetEchoIntegrationModule()->getEnable());
+    EXPECT_TRUE(log().anyWarningHas("Bad value of ESUPingNumber"));
+    EXPECT_TRUE(log().anyWarningHas("Unknown setting Colour"));
+    c->GetEchoIntegrationModule()->setEnable(false);
+    Kernel::GetInstance()->SetESUManager(nullptr);
 }
 
 TEST(KernelObjects, ModulesAndTreatments)

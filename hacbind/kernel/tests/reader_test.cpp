@@ -269,6 +269,8 @@ TEST_F(ReaderTest, SourcesThatCannotBeRead)
         EXPECT_NE(log().errors[0].find(c.error), std::string::npos) << log().errors[0];
         readAll();
         EXPECT_EQ(fans().GetNbFan(), 0u);
+        PlvReadService* service = ReaderCtrl::getInstance()->GetReadService();
+        EXPECT_TRUE(service == nullptr || service->IsStreamClosed()) << c.source;
     }
 }
 
@@ -362,6 +364,35 @@ TEST_F(ReaderTest, ThrowingErrorCallbackLeavesAConsistentReader)
     readAll();
     EXPECT_EQ(fans().GetNbFan(), 4u);
     EXPECT_TRUE(log().errors.empty());
+}
+
+// A bad file inside a run is reported once and passed over, even when the
+// report does not return.
+TEST_F(ReaderTest, BadFileInsideARunIsSkippedOnce)
+{
+    const std::string dir = fixtureDir() + "/mixed";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(writeFile(dir + "/a.hac", runFileA()));
+    ASSERT_TRUE(writeFile(dir + "/b.hac", Bytes(40, 0x55)));
+    ASSERT_TRUE(writeFile(dir + "/c.hac", runFileB()));
+    open(dir);
+    setChunk(1000);
+    int thrown = 0;
+    HLog::setCBError([](const char* t) { throw std::runtime_error(t); });
+    for (int k = 0; k < 10; ++k) {
+        try {
+            if (readAll().empty() || ReaderCtrl::getInstance()->GetReadService()->IsStreamClosed())
+                break;
+        } catch (const std::runtime_error& e) {
+            ++thrown;
+            EXPECT_NE(std::string(e.what()).find("b.hac"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(thrown, 1);
+    std::vector<std::uint32_t> ids;
+    for (std::uint64_t i = 0; i < fans().GetNbFan(); ++i)
+        ids.push_back(fanAt(i)->m_pingHacId);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{1, 2, 3, 4}));
 }
 
 // The real EK60 recording: 631 ping tuples of 2 channels (315 ping numbers

@@ -82,24 +82,44 @@ private:
     HacReader& m_reader;
 };
 
-// Settings of the HAC output; the files themselves are written by a later
-// version of the kernel.
+class PingFan;
+class PingFanContainer;
+class Sounder;
+
+// The HAC output: while enabled, every ping fan the reader completes is
+// written to <directory>/<prefix>D<date>-T<time>.hac (UTC of the first fan),
+// with the definitions of its sounder before its first fan.
 class WriteAlgorithm {
 public:
+    WriteAlgorithm();
+    ~WriteAlgorithm();
+    WriteAlgorithm(const WriteAlgorithm&) = delete;
+    WriteAlgorithm& operator=(const WriteAlgorithm&) = delete;
+
+    // Ends the open file (end-of-file tuple); the next fan opens a new one.
     void CloseFile();
     void SetFilePrefix(const char* prefix) { m_prefix = prefix ? prefix : ""; }
+    // A trailing "/" or "\\" is the separator before the file name.
     void SetDirectory(const char* dir) { m_directory = dir ? dir : ""; }
     void setEnable(bool enable) { m_enable = enable; }
     bool getEnable() const { return m_enable; }
     const std::string& GetFilePrefix() const { return m_prefix; }
     const std::string& GetDirectory() const { return m_directory; }
-    bool IsFileOpen() const { return m_fileOpen; }
+    bool IsFileOpen() const;
+    // Path of the open file, or of the last one closed.
+    const std::string& GetFilePath() const { return m_path; }
+
+    // Writes one fan (and its targets from the container) when enabled; a
+    // file that cannot be created disables the output (logged).
+    void WritePingFan(PingFan& fan, PingFanContainer& fans);
 
 private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
     std::string m_prefix;
     std::string m_directory;
+    std::string m_path;
     bool m_enable = false;
-    bool m_fileOpen = false;
 };
 
 class ReaderCtrl {

@@ -103,6 +103,7 @@ public:
 
     // Channel in polar order (0 .. m_numberOfSoftChannel - 1); null past the end.
     SoftChannel* getSoftChannelPolarX(unsigned int polarIndex);
+    const SoftChannel* getSoftChannelPolarX(unsigned int polarIndex) const;
     // Channel by its soft channel id; null when the transducer has none.
     SoftChannel* getSoftChannel(std::uint16_t softChannelId);
     Platform* GetPlatform() { return m_platform.get(); }
@@ -164,6 +165,7 @@ public:
     bool m_isMultiBeam = false;
     std::uint32_t m_nbBeamPerFan = 0;
     TimeElapse m_timeShift;  // added to the time of every ping of the sounder
+    std::uint16_t m_hacSounderTuple = 0;  // 210 (EK60) or 901 (generic): how it is written back
 
     // Transducer by index; null past the end.
     Transducer* GetTransducer(unsigned int index);

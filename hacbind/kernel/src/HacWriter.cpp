@@ -1,0 +1,401 @@
+// The HAC output: the tuple subset the reader reads, written back.
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "TupleBytes.h"
+#include "hackernel/HLog.h"
+#include "hackernel/ObjectMgr.h"
+#include "hackernel/Reader.h"
+
+using namespace hacread;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadToDeg = 180.0 / kPi;
+
+// Scaled integer fields: rounded, NaN as 0, saturated to the field's range.
+template <typename T>
+T scaled(double value, double unit)
+{
+    double v = value / unit;
+    if (std::isnan(v))
+        return 0;
+    v = std::floor(v + 0.5);
+    const double lo = static_cast<double>(std::numeric_limits<T>::min());
+    const double hi = static_cast<double>(std::numeric_limits<T>::max());
+    if (v < lo)
+        return std::numeric_limits<T>::min();
+    if (v > hi)
+        return std::numeric_limits<T>::max();
+    return static_cast<T>(v);
+}
+
+class TupleOut {
+public:
+    explicit TupleOut(std::uint16_t type) : m_type(type) {}
+    TupleOut& u16(std::uint16_t v)
+    {
+        m_data.push_back(static_cast<std::uint8_t>(v));
+        m_data.push_back(static_cast<std::uint8_t>(v >> 8));
+        return *this;
+    }
+    TupleOut& i16(std::int16_t v) { return u16(static_cast<std::uint16_t>(v)); }
+    TupleOut& u32(std::uint32_t v)
+    {
+        for (int k = 0; k < 4; ++k)
+            m_data.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+        return *this;
+    }
+    TupleOut& i32(std::int32_t v) { return u32(static_cast<std::uint32_t>(v)); }
+    TupleOut& text(const char* s, std::size_t width)
+    {
+        const std::size_t n = s ? std::strlen(s) : 0;
+        for (std::size_t k = 0; k < width; ++k)
+            m_data.push_back(k < n ? static_cast<std::uint8_t>(s[k]) : 0);
+        return *this;
+    }
+    TupleOut& time(const HacTime& t) { return u16(t.m_TimeFraction).u32(t.m_TimeCpu); }
+
+    // Size, type, data padded to a multiple of 4 bytes in all, attribute 0, backlink.
+    bool writeTo(std::FILE* f)
+    {
+        while ((m_data.size() + 14) % 4 != 0)
+            m_data.push_back(0);
+        std::vector<std::uint8_t> all;
+        const std::uint32_t size = static_cast<std::uint32_t>(m_data.size() + 4);
+        TupleOut head(0);
+        head.u32(size).u16(m_type);
+        all = head.m_data;
+        all.insert(all.end(), m_data.begin(), m_data.end());
+        TupleOut tail(0);
+        tail.i32(0).u32(size + 10);
+        all.insert(all.end(), tail.m_data.begin(), tail.m_data.end());
+        return std::fwrite(all.data(), 1, all.size(), f) == all.size();
+    }
+
+private:
+    std::uint16_t m_type;
+    std::vector<std::uint8_t> m_data;
+};
+
+std::string fileStamp(const HacTime& t)
+{
+    const std::time_t secs = static_cast<std::time_t>(t.m_TimeCpu);
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "D%Y%m%d-T%H%M%S", &tm);
+    return buf;
+}
+
+}  // namespace
+
+struct WriteAlgorithm::Impl {
+    std::FILE* file = nullptr;
+    bool ok = true;
+    HacTime lastTime;
+    std::set<const Sounder*> defined;
+    std::set<std::uint16_t> parametersWritten;
+    bool hasPosition = false;
+    HacTime positionTime;
+    bool hasAttitude = false;
+    HacTime attitudeTime;
+
+    void put(TupleOut& t)
+    {
+        if (file && ok)
+            ok = t.writeTo(file);
+    }
+
+    void writeEk60(Sounder& s)
+    {
+        TupleOut t(kEk60Sounder);
+        t.u16(static_cast<std::uint16_t>(s.m_nbBeamPerFan)).u32(s.m_SounderId)
+            .u16(scaled<std::uint16_t>(s.m_soundVelocity, 0.1)).u16(s.m_triggerMode)
+            .u16(scaled<std::uint16_t>(s.m_pingInterval, 0.01)).u16(0).text("", 40);
+        put(t);
+        for (unsigned k = 0; k < s.m_numberOfTransducer; ++k) {
+            Transducer* tr = s.GetTransducer(k);
+            for (unsigned c = 0; c < tr->m_numberOfSoftChannel; ++c) {
+                SoftChannel* ch = tr->getSoftChannelPolarX(c);
+                TupleOut u(kEk60Channel);
+                u.u16(ch->m_softChannelId).u32(s.m_SounderId).text(ch->m_channelName, 48)
+                    .text(tr->m_transSoftVersion, 30).text(tr->m_transName, 30)
+                    .u32(scaled<std::uint32_t>(tr->m_timeSampleInterval, 1e-6)).u16(ch->m_dataType)
+                    .u16(ch->m_beamType).u32(scaled<std::uint32_t>(ch->m_acousticFrequency, 1))
+                    .u32(scaled<std::uint32_t>(tr->m_transDepthMeter, 1e-4)).u32(ch->m_startSample)
+                    .u16(tr->m_platformId).u16(tr->m_transShape)
+                    .i32(scaled<std::int32_t>(tr->m_transFaceAlongAngleOffsetRad * kRadToDeg, 1e-4))
+                    .i32(scaled<std::int32_t>(tr->m_transFaceAthwarAngleOffsetRad * kRadToDeg, 1e-4))
+                    .i32(scaled<std::int32_t>(tr->m_transRotationAngleRad * kRadToDeg, 1e-4))
+                    .i32(scaled<std::int32_t>(ch->m_mainBeamAlongSteeringAngleRad * kRadToDeg, 1e-4))
+                    .i32(scaled<std::int32_t>(ch->m_mainBeamAthwartSteeringAngleRad * kRadToDeg, 1e-4))
+                    .u32(scaled<std::uint32_t>(ch->m_absorptionCoef * 1000.0, 1e-4))
+                    .u32(scaled<std::uint32_t>(tr->m_pulseDuration, 1e-6))
+                    .u32(scaled<std::uint32_t>(ch->m_bandWidth, 1))
+                    .u32(scaled<std::uint32_t>(ch->m_transmissionPower, 1))
+                    .u32(scaled<std::uint32_t>(ch->m_beamAlongAngleSensitivity, 1e-4))
+                    .u32(scaled<std::uint32_t>(ch->m_beamAthwartAngleSensitivity, 1e-4))
+                    .u32(scaled<std::uint32_t>(ch->m_beam3dBWidthAlongRad * kRadToDeg, 1e-4))
+                    .u32(scaled<std::uint32_t>(ch->m_beam3dBWidthAthwartRad * kRadToDeg, 1e-4))
+                    .i32(scaled<std::int32_t>(ch->m_beamEquTwoWayAngle, 1e-4))
+                    .u32(scaled<std::uint32_t>(ch->m_beamGain, 1e-4))
+                    .i32(scaled<std::int32_t>(ch->m_beamSACorrection, 1e-4))
+                    .u32(scaled<std::uint32_t>(ch->m_bottomDetectionMinDepth, 1e-4))
+                    .u32(scaled<std::uint32_t>(ch->m_bottomDetectionMaxDepth, 1e-4))
+                    .i32(scaled<std::int32_t>(ch->m_bottomDetectionMinLevel, 1e-4))
+                    .text("", 40);
+                put(u);
+            }
+        }
+    }
+
+    void writeGeneric(Sounder& s)
+    {
+        TupleOut t(kGenericSounder);
+        t.u16(static_cast<std::uint16_t>(s.m_nbBeamPerFan)).u32(s.m_SounderId)
+            .u16(scaled<std::uint16_t>(s.m_soundVelocity, 0.1)).u16(scaled<std::uint16_t>(s.m_pingInterval, 0.01))
+            .u16(s.m_triggerMode).u16(0).text("", 100);
+        put(t);
+        for (unsigned k = 0; k < s.m_numberOfTransducer; ++k) {
+            Transducer* tr = s.GetTransducer(k);
+            const Platform* pf = tr->GetPlatform();
+            for (unsigned c = 0; c < tr->m_numberOfSoftChannel; ++c) {
+                SoftChannel* ch = tr->getSoftChannelPolarX(c);
+                TupleOut u(kGenericChannel);
+                const double rate = tr->m_timeSampleInterval > 0 ? 1.0 / tr->m_timeSampleInterval : 0.0;
+                u.u16(ch->m_softChannelId).u32(s.m_SounderId).u32(scaled<std::uint32_t>(rate, 1))
+                    .u32(scaled<std::uint32_t>(tr->m_beamsSamplesSpacing, 1e-6))
+                    .u32(scaled<std::uint32_t>(ch->m_acousticFrequency, 1))
+                    .u16(static_cast<std::uint16_t>(ch->m_groupId)).u16(ch->m_dataType)
+                    .u16(0).u16(0).u16(0).u16(0).u32(0).u32(0)
+                    .u32(scaled<std::uint32_t>(tr->m_transDepthMeter, 1e-4)).u16(tr->m_platformId).u16(0)
+                    .i32(scaled<std::int32_t>(pf ? pf->along_ship_offset : 0.0, 1e-4))
+                    .i32(scaled<std::int32_t>(pf ? pf->athwart_ship_offset : 0.0, 1e-4))
+                    .i32(scaled<std::int32_t>(pf ? pf->depth_offset : 0.0, 1e-4))
+                    .i16(scaled<std::int16_t>(tr->m_transFaceAlongAngleOffsetRad * kRadToDeg, 0.01))
+                    .i16(scaled<std::int16_t>(tr->m_transFaceAthwarAngleOffsetRad * kRadToDeg, 0.01))
+                    .i16(scaled<std::int16_t>(tr->m_transRotationAngleRad * kRadToDeg, 0.01))
+                    .i16(scaled<std::int16_t>(ch->m_mainBeamAlongSteeringAngleRad * kRadToDeg, 0.01))
+                    .i16(scaled<std::int16_t>(ch->m_mainBeamAthwartSteeringAngleRad * kRadToDeg, 0.01))
+                    .u16(scaled<std::uint16_t>(ch->m_absorptionCoef * 1000.0, 0.01))
+                    .u32(scaled<std::uint32_t>(tr->m_pulseDuration, 1e-7)).u16(tr->m_pulseShape)
+                    .u16(scaled<std::uint16_t>(ch->m_bandWidth, 10.0)).u16(tr->m_transShape)
+                    .u16(scaled<std::uint16_t>(ch->m_beam3dBWidthAlongRad * kRadToDeg, 0.1))
+                    .u16(scaled<std::uint16_t>(ch->m_beam3dBWidthAthwartRad * kRadToDeg, 0.1))
+                    .i16(scaled<std::int16_t>(ch->m_beamEquTwoWayAngle, 0.01)).u16(0).i16(0).i16(0)
+                    .i16(scaled<std::int16_t>(ch->m_bottomDetectionMinLevel, 1))
+                    .u32(scaled<std::uint32_t>(ch->m_bottomDetectionMinDepth, 0.01))
+                    .u32(scaled<std::uint32_t>(ch->m_bottomDetectionMaxDepth, 0.01))
+                    .text(ch->m_channelName, 40);
+                put(u);
+            }
+        }
+    }
+
+    void writeParameters(Sounder& s)
+    {
+        for (unsigned k = 0; k < s.m_numberOfTransducer; ++k) {
+            Transducer* tr = s.GetTransducer(k);
+            for (unsigned c = 0; c < tr->m_numberOfSoftChannel; ++c) {
+                SoftChannel* ch = tr->getSoftChannelPolarX(c);
+                const SingleTargetParameter* p = ch->GetSingleTargetParameter();
+                if (!p)
+                    continue;
+                TupleOut t(kSingleTargetParameter);
+                t.time(p->m_startLogTime).u16(p->m_splitBeamParameterChannelId).u16(ch->m_softChannelId)
+                    .i16(scaled<std::int16_t>(p->m_minimumValue, 0.01))
+                    .u16(scaled<std::uint16_t>(p->m_minimumEchoLength, 0.01))
+                    .u16(scaled<std::uint16_t>(p->m_maximumEchoLenght, 0.01))
+                    .u16(scaled<std::uint16_t>(p->m_maximumGainCompensation, 0.01))
+                    .u16(scaled<std::uint16_t>(p->m_maximumPhaseCompensation, 0.01)).text("", 30);
+                put(t);
+            }
+        }
+    }
+
+    void writeNavigation(PingFan& fan)
+    {
+        if (const NavPosition* p = fan.GetNavigationPosition()) {
+            if (!hasPosition || p->m_ObjectTime != positionTime) {
+                TupleOut t(kPosition);
+                t.time(p->m_ObjectTime).u32(p->m_gpsTime).u16(p->m_positionningSystem).u16(0)
+                    .i32(scaled<std::int32_t>(p->m_lattitudeDeg, 1e-6))
+                    .i32(scaled<std::int32_t>(p->m_longitudeDeg, 1e-6));
+                put(t);
+                hasPosition = true;
+                positionTime = p->m_ObjectTime;
+            }
+        }
+        if (const NavAttitude* a = fan.GetNavigationAttitude()) {
+            if (!hasAttitude || a->m_ObjectTime != attitudeTime) {
+                TupleOut t(kAttitude);
+                t.time(a->m_ObjectTime).u16(0)
+                    .i16(scaled<std::int16_t>(a->pitchRad * kRadToDeg, 0.1))
+                    .i16(scaled<std::int16_t>(a->rollRad * kRadToDeg, 0.1))
+                    .i16(scaled<std::int16_t>(a->sensorHeaveMeter, 0.01))
+                    .i16(scaled<std::int16_t>(a->yawRad * kRadToDeg, 0.1)).u16(0);
+                put(t);
+                hasAttitude = true;
+                attitudeTime = a->m_ObjectTime;
+            }
+        }
+    }
+
+    void writePings(PingFan& fan)
+    {
+        Sounder& s = *fan.GetSounder();
+        std::size_t k = 0;
+        for (unsigned ti = 0; ti < s.m_numberOfTransducer; ++ti) {
+            Transducer* tr = s.GetTransducer(ti);
+            MemoryStruct* mem = fan.GetMemorySet()->GetMemoryStruct(ti);
+            for (unsigned c = 0; c < tr->m_numberOfSoftChannel; ++c, ++k) {
+                SoftChannel* ch = tr->getSoftChannelPolarX(c);
+                BeamDataObject* bd = fan.GetBeamData(k);
+                if (!bd || !mem)
+                    continue;
+                const MemoryGrid<std::int16_t>& amp = *mem->GetAmplitude();
+                const std::size_t n = std::min<std::size_t>(bd->m_sampleCount, amp.GetInnerCount());
+                const std::int32_t bottom = bd->m_bottomWasFound ? bd->m_bottomRange : kBottomNotFound;
+                // C-16: values, and runs of samples below threshold.
+                std::vector<std::uint16_t> entries;
+                for (std::size_t i = 0; i < n;) {
+                    if (amp.at(c, i) == kBelowThresholdAmplitude) {
+                        std::size_t run = 0;
+                        while (i < n && run < 32768 && amp.at(c, i) == kBelowThresholdAmplitude) {
+                            ++run;
+                            ++i;
+                        }
+                        entries.push_back(static_cast<std::uint16_t>(0x8000 | (run - 1)));
+                    } else {
+                        const int v = std::clamp<int>(amp.at(c, i), -16384, 16383);
+                        entries.push_back(static_cast<std::uint16_t>(v & 0x7FFF));
+                        ++i;
+                    }
+                }
+                TupleOut t(kPingC16);
+                t.time(fan.m_ObjectTime).u16(ch->m_softChannelId).u16(0).u32(fan.m_pingHacId).i32(bottom)
+                    .u32(static_cast<std::uint32_t>(entries.size()));
+                for (std::uint16_t e : entries)
+                    t.u16(e);
+                put(t);
+                const MemoryGrid<std::uint32_t>* ang = mem->GetPhase();
+                if (!ang || n == 0)
+                    continue;
+                // Mechanical angles in 0.01 degree back to electrical angles in 0.1 degree.
+                const double sAlong = ch->m_beamAlongAngleSensitivity > 0 ? ch->m_beamAlongAngleSensitivity : 1.0;
+                const double sAthwart =
+                    ch->m_beamAthwartAngleSensitivity > 0 ? ch->m_beamAthwartAngleSensitivity : 1.0;
+                TupleOut a(kPingU16Angles);
+                a.time(fan.m_ObjectTime).u16(ch->m_softChannelId).u16(0).u32(fan.m_pingHacId).i32(bottom);
+                for (std::size_t i = 0; i < n && i < ang->GetInnerCount(); ++i) {
+                    const std::uint32_t v = ang->at(c, i);
+                    const double along = static_cast<std::int16_t>(v >> 16) * 0.01 * sAlong;
+                    const double athwart = static_cast<std::int16_t>(v & 0xFFFF) * 0.01 * sAthwart;
+                    a.u16(static_cast<std::uint16_t>(i)).i16(scaled<std::int16_t>(along, 0.1))
+                        .i16(scaled<std::int16_t>(athwart, 0.1));
+                }
+                put(a);
+            }
+        }
+    }
+
+    void writeTargets(PingFan& fan, PingFanContainer& fans)
+    {
+        PingFanSingleTarget* st = fans.GetPingFanSingleTarget(fan.m_ObjectTime, fan.GetSounder()->m_SounderId);
+        if (!st)
+            return;
+        for (unsigned g = 0; g < st->GetNumberOfTarget(); ++g) {
+            SingleTargetDataObject* group = st->GetTarget(g);
+            TupleOut t(kSingleTarget);
+            t.time(st->m_ObjectTime).u16(group->m_parentSTId).u16(0).u32(fan.m_pingHacId)
+                .u32(scaled<std::uint32_t>(group->m_selectStartRange, 1e-4))
+                .u32(scaled<std::uint32_t>(group->m_selectEndRange, 1e-4))
+                .i32(scaled<std::int32_t>(group->m_detectedBottom, 1e-4)).u32(group->GetSingleTargetDataCount());
+            for (unsigned j = 0; j < group->GetSingleTargetDataCount(); ++j) {
+                const SingleTargetData* d = group->GetSingleTargetData(j, &fan);
+                t.i32(scaled<std::int32_t>(d->m_targetRange, 1e-4))
+                    .i16(scaled<std::int16_t>(d->m_compensatedTS, 0.01))
+                    .i16(scaled<std::int16_t>(d->m_unCompensatedTS, 0.01))
+                    .i16(scaled<std::int16_t>(d->m_AlongShipAngleRad * kRadToDeg, 0.01))
+                    .i16(scaled<std::int16_t>(d->m_AthwartShipAngleRad * kRadToDeg, 0.01));
+            }
+            put(t);
+        }
+    }
+};
+
+WriteAlgorithm::WriteAlgorithm() : m_impl(std::make_unique<Impl>()) {}
+
+WriteAlgorithm::~WriteAlgorithm()
+{
+    if (m_impl->file)
+        std::fclose(m_impl->file);
+}
+
+bool WriteAlgorithm::IsFileOpen() const { return m_impl->file != nullptr; }
+
+void WriteAlgorithm::CloseFile()
+{
+    Impl& im = *m_impl;
+    if (!im.file)
+        return;
+    TupleOut t(kEndOfFile);
+    t.time(im.lastTime).u16(0);
+    im.put(t);
+    const bool ok = im.ok && std::fclose(im.file) == 0;
+    im.file = nullptr;
+    im.defined.clear();
+    im.hasPosition = im.hasAttitude = false;
+    if (!ok)
+        HLog::Error("Could not write HAC file " + m_path);
+}
+
+void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)
+{
+    Impl& im = *m_impl;
+    if (!m_enable || !fan.GetSounder())
+        return;
+    if (!im.file) {
+        std::string dir = m_directory;
+        while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\'))
+            dir.pop_back();
+        m_path = (dir.empty() ? std::string() : dir + "/") + m_prefix + fileStamp(fan.m_ObjectTime) + ".hac";
+        im.file = std::fopen(m_path.c_str(), "wb");
+        im.ok = true;
+        if (!im.file) {
+            m_enable = false;
+            HLog::Error("Could not create HAC file " + m_path);
+            return;
+        }
+        TupleOut sig(kSignature);
+        sig.u16(0xACAC).u16(160).u16(100).u32(0);
+        im.put(sig);
+    }
+    Sounder& s = *fan.GetSounder();
+    if (im.defined.insert(&s).second) {
+        if (s.m_hacSounderTuple == kGenericSounder)
+            im.writeGeneric(s);
+        else
+            im.writeEk60(s);
+        im.writeParameters(s);
+    }
+    im.writeNavigation(fan);
+    im.writePings(fan);
+    im.writeTargets(fan, fans);
+    im.lastTime = fan.m_ObjectTime;
+    if (!im.ok) {
+        std::fclose(im.file);
+        im.file = nullptr;
+        m_enable = false;
+        HLog::Error("Could not write HAC file " + m_path);
+    }
+}
