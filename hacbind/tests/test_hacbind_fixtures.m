@@ -69,3 +69,8 @@ end
 assert(~isempty(lastwarn()), 'damaged tuples give warnings');
 assert(threw, 'a tuple past the end of the file gives an error');
 assert(pvPingFanCount() >= 1);
+
+% The kernel stays usable after an error ended a call in the middle of a read.
+pvHacOpen(fullfile(fixtures, 'multibeam.hac'));
+read_to_end(100);
+assert(pvPingFanCount() == 3);
