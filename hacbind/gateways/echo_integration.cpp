@@ -1,0 +1,27 @@
+#include "echo_integration.h"
+
+#include "common/gateway.h"
+#include "common/log_routing.h"
+#include <hackernel/Corvane.h>
+
+namespace hacbind {
+
+void echoIntegration(EchoIntegrationAction action, mxArray* plhs[])
+{
+    installMatlabLog();
+    EchoIntegrationModule* module = CCorvane::getInstance()->GetEchoIntegrationModule();
+    module->GetMatlabModuleConsumer();
+    switch (action) {
+    case EchoIntegrationAction::State:
+        plhs[0] = makeFlag(module->getEnable());
+        break;
+    case EchoIntegrationAction::On:
+        module->setEnable(true);
+        break;
+    case EchoIntegrationAction::Off:
+        module->setEnable(false);
+        break;
+    }
+}
+
+}  // namespace hacbind

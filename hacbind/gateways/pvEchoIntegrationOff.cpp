@@ -1,0 +1,9 @@
+// pvEchoIntegrationOff: disables echo integration; inputs are ignored.
+#include <mex.h>
+
+#include "echo_integration.h"
+
+extern "C" __attribute__((visibility("default"))) void mexFunction(int, mxArray* plhs[], int, const mxArray*[])
+{
+    hacbind::echoIntegration(hacbind::EchoIntegrationAction::Off, plhs);
+}

@@ -1,0 +1,9 @@
+// pvEchoIntegrationOn: enables echo integration; inputs are ignored.
+#include <mex.h>
+
+#include "echo_integration.h"
+
+extern "C" __attribute__((visibility("default"))) void mexFunction(int, mxArray* plhs[], int, const mxArray*[])
+{
+    hacbind::echoIntegration(hacbind::EchoIntegrationAction::On, plhs);
+}

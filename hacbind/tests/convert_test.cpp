@@ -1,0 +1,116 @@
+// Conversions of MATLAB doubles to the kernel's integer types.
+#include "common/convert.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace hacbind {
+namespace {
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double k2p63 = 9223372036854775808.0;
+const double k2p64 = 18446744073709551616.0;
+
+template <typename T>
+struct Case {
+    double in;
+    T value;
+    Range range;
+};
+
+template <typename T>
+void expectCases(std::initializer_list<Case<T>> cases)
+{
+    for (const Case<T>& c : cases) {
+        const Truncated<T> r = truncateTo<T>(c.in);
+        EXPECT_EQ(r.value, c.value) << "input " << c.in;
+        EXPECT_EQ(r.range, c.range) << "input " << c.in;
+        EXPECT_EQ(r.ok(), c.range == Range::Inside) << "input " << c.in;
+    }
+}
+
+TEST(TruncateTo, UnsignedSixtyFourBitIdentifiers)
+{
+    const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+    expectCases<std::uint64_t>({
+        {2.9, 2, Range::Inside},
+        {0.7, 0, Range::Inside},
+        {-0.9, 0, Range::Inside},  // truncates to -0, which is 0
+        {-1.0, 0, Range::Below},
+        {k2p63, std::uint64_t(1) << 63, Range::Inside},  // 2^63 and above without overflow
+        {k2p63 * 1.5, (std::uint64_t(3) << 62), Range::Inside},
+        {std::nextafter(k2p64, 0.0), 0xFFFFFFFFFFFFF800ull, Range::Inside},
+        {k2p64, max, Range::Above},
+        {kInf, max, Range::Above},
+        {-kInf, 0, Range::Below},
+        {kNaN, 0, Range::NotANumber},
+    });
+}
+
+TEST(TruncateTo, SignedSixtyFourBit)
+{
+    const std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    expectCases<std::int64_t>({
+        {-2.9, -2, Range::Inside},
+        {-k2p63, min, Range::Inside},
+        {std::nextafter(-k2p63, -kInf), min, Range::Below},
+        {std::nextafter(k2p63, 0.0), 0x7FFFFFFFFFFFFC00ll, Range::Inside},
+        {k2p63, max, Range::Above},
+        {kNaN, 0, Range::NotANumber},
+    });
+}
+
+TEST(TruncateTo, ThirtyTwoAndSixteenBit)
+{
+    expectCases<std::uint32_t>({
+        {4294967295.9, 4294967295u, Range::Inside},
+        {4294967296.0, 4294967295u, Range::Above},
+        {-0.5, 0u, Range::Inside},
+        {-1.5, 0u, Range::Below},
+    });
+    expectCases<std::int32_t>({
+        {2147483647.5, 2147483647, Range::Inside},
+        {2147483648.0, 2147483647, Range::Above},
+        {-2147483648.9, -2147483647 - 1, Range::Inside},
+        {-2147483649.0, -2147483647 - 1, Range::Below},
+        {-3.7, -3, Range::Inside},
+        {-kInf, -2147483647 - 1, Range::Below},
+    });
+    expectCases<std::uint16_t>({
+        {65535.99, 65535, Range::Inside},
+        {65536.0, 65535, Range::Above},
+        {kNaN, 0, Range::NotANumber},
+    });
+    expectCases<std::int16_t>({
+        {-32768.5, -32768, Range::Inside},
+        {32768.0, 32767, Range::Above},
+    });
+}
+
+TEST(LowBits, TwoComplementNarrowing)
+{
+    EXPECT_EQ(lowBits<std::int16_t>(std::int32_t(40000)), -25536);
+    EXPECT_EQ(lowBits<std::int16_t>(std::int32_t(-3)), -3);
+    EXPECT_EQ(lowBits<std::int16_t>(std::int32_t(32767)), 32767);
+    EXPECT_EQ(lowBits<std::int16_t>(std::int32_t(32768)), -32768);
+    EXPECT_EQ(lowBits<std::uint16_t>(std::int32_t(-1)), 65535);
+    EXPECT_EQ(lowBits<std::uint32_t>(std::uint64_t(0x123456789ull)), 0x23456789u);
+    EXPECT_EQ(lowBits<std::uint32_t>(std::int64_t(-1)), 0xFFFFFFFFu);
+    EXPECT_EQ(lowBits<std::int32_t>(std::uint64_t(0x80000000ull)), -2147483647 - 1);
+    EXPECT_EQ(lowBits<std::int64_t>(std::uint64_t(0xFFFFFFFFFFFFFFFFull)), -1);
+}
+
+TEST(HacTimeToSeconds, SecondsPlusTenThousandths)
+{
+    EXPECT_DOUBLE_EQ(hacTimeToSeconds(100, 2500), 100.25);
+    EXPECT_EQ(hacTimeToSeconds(5, 0), 5.0);
+    EXPECT_EQ(hacTimeToSeconds(4294967295u, 9999), 4294967295.0 + 9999 * 0.0001);
+}
+
+}  // namespace
+}  // namespace hacbind
