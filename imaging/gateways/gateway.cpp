@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "mex/mex_args.h"
 #include "mex/mex_error.h"
 
 extern "C" __attribute__((visibility("default"))) void mexfilerequiredapiversion(unsigned int* builtByRelease,
@@ -35,54 +36,40 @@ void fail(const char* function, const char* name, const char* message)
 
 namespace {
 
-const char* className(Want want)
+// The class names of the French messages.
+const char* frenchClassName(mexutil::ArgClass cls)
 {
-    switch (want) {
-    case Want::Uint8: return "uint8";
-    case Want::Single: return "single";
-    case Want::Double: return "double";
-    case Want::Cell: return "cellule";
-    }
-    return "?";
-}
-
-bool hasClass(const mxArray* a, Want want)
-{
-    switch (want) {
-    case Want::Uint8: return mxIsUint8(a);
-    case Want::Single: return mxIsSingle(a);
-    case Want::Double: return mxIsDouble(a);
-    case Want::Cell: return mxIsCell(a);
-    }
-    return false;
+    return cls == mexutil::ArgClass::Cell ? "cellule" : mexutil::className(cls);
 }
 
 }  // namespace
 
-void requireArray(const char* function, const mxArray* const* prhs, int index, const char* name, Want want,
-                  std::size_t minElements)
+void requireArray(const char* function, const mxArray* const* prhs, int index, const char* name,
+                  mexutil::ArgClass cls, std::size_t minElements)
 {
-    const mxArray* a = prhs[index];
+    // Only input `index` of the table is looked at: a one-entry view of it.
+    mexutil::ArgSpec specs[1] = {{name, cls, minElements}};
     char text[192];
-    if (a == nullptr || !hasClass(a, want)) {
+    switch (mexutil::checkArg(1, prhs + index, 0, specs)) {
+    case mexutil::ArgFault::None:
+        return;
+    case mexutil::ArgFault::Missing:
+    case mexutil::ArgFault::WrongClass:
         std::snprintf(text, sizeof text, "L'argument %d (%s) doit être de type %s", index + 1, name,
-                      className(want));
-        fail(function, name, text);
-    }
-    if (want != Want::Cell && mxIsComplex(a)) {
+                      frenchClassName(cls));
+        break;
+    case mexutil::ArgFault::Complex:
         std::snprintf(text, sizeof text, "L'argument %d (%s) doit être réel", index + 1, name);
-        fail(function, name, text);
-    }
-    if (mxIsSparse(a)) {
+        break;
+    case mexutil::ArgFault::Sparse:
         std::snprintf(text, sizeof text, "L'argument %d (%s) ne doit pas être creux", index + 1, name);
-        fail(function, name, text);
-    }
-    const std::size_t count = static_cast<std::size_t>(mxGetNumberOfElements(a));
-    if (count < minElements) {
+        break;
+    case mexutil::ArgFault::TooFew:
         std::snprintf(text, sizeof text, "L'argument %d (%s) doit contenir au moins %zu éléments", index + 1,
                       name, minElements);
-        fail(function, name, text);
+        break;
     }
+    fail(function, name, text);
 }
 
 double scalarInput(const char* function, const mxArray* const* prhs, int index, const char* name)

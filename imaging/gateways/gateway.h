@@ -9,6 +9,8 @@
 
 #include <mex.h>
 
+#include "mex/mex_args.h"
+
 #include "imaging/conventions.h"
 
 namespace imaging::gateway {
@@ -16,12 +18,10 @@ namespace imaging::gateway {
 // Raises the table's count message of `function` when nlhs or nrhs is refused.
 void checkCounts(const char* function, int nlhs, int nrhs);
 
-enum class Want { Uint8, Single, Double, Cell };
-
-// Input `index` (0-based) of class `want`, real, full and holding at least
+// Input `index` (0-based) of class `cls`, real, full and holding at least
 // `minElements` elements; otherwise a French error naming the input.
-void requireArray(const char* function, const mxArray* const* prhs, int index, const char* name, Want want,
-                  std::size_t minElements);
+void requireArray(const char* function, const mxArray* const* prhs, int index, const char* name,
+                  mexutil::ArgClass cls, std::size_t minElements);
 
 // Input `index` as a real numeric or logical value with at least one
 // element: its first element as a double.

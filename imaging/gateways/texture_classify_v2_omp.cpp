@@ -18,7 +18,7 @@ constexpr const char* kName = "texture_classify_v2_omp";
 // Bounds the L x L scratch matrices (64 MiB each at the limit).
 constexpr std::int32_t kMaxLevels = 4096;
 
-using imaging::gateway::Want;
+using Want = mexutil::ArgClass;
 
 // Element (1, column+1) of a cell array, or nullptr when the cell has no such element.
 const mxArray* cellElement(const mxArray* cell, std::int64_t column)

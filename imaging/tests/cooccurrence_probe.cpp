@@ -20,7 +20,7 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     using namespace imaging;
     if (nrhs != 5 || nlhs > 2)
         gateway::fail(kName, "counts", "imaging_cooccurrence_probe requiert 5 arguments");
-    gateway::requireArray(kName, prhs, 0, "image", gateway::Want::Uint8, 1);
+    gateway::requireArray(kName, prhs, 0, "image", mexutil::ArgClass::Uint8, 1);
     const std::int32_t dc = toInt32(gateway::scalarInput(kName, prhs, 1, "dc"));
     const std::int32_t dr = toInt32(gateway::scalarInput(kName, prhs, 2, "dr"));
     const std::int32_t L = toInt32(gateway::scalarInput(kName, prhs, 3, "L"));
