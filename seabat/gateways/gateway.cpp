@@ -34,7 +34,7 @@ void checkInputs(const char* function, int nrhs, const mxArray* const* prhs, con
             break;
         case mexutil::ArgFault::TooFew: {
             std::size_t need = spec.minElements;
-            if (spec.sameLengthAs >= 0) {
+            if (spec.sameLengthAs >= 0 && spec.sameLengthAs < nrhs && prhs[spec.sameLengthAs] != nullptr) {
                 const std::size_t other = mexutil::vectorLength(prhs[spec.sameLengthAs]);
                 need = other > need ? other : need;
             }

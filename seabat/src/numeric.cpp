@@ -66,6 +66,8 @@ std::int32_t compareFloatAsc(float a, float b)
 
 float arrayMedian(float* x, float* copy, std::int32_t n)
 {
+    if (n < 1)
+        return 0.0f;  // no median; never read outside the array
     float* a = x;
     if (copy) {
         std::memcpy(copy, x, static_cast<std::size_t>(n) * sizeof(float));
@@ -117,6 +119,8 @@ std::uint32_t selectMedianU32(std::uint32_t* x, std::uint32_t* copy, std::int32_
 
 void gradientOfValid(const float* x, float* g, std::int32_t n)
 {
+    if (n < 1)
+        return;
     if (n == 1) {
         g[0] = 0.0f;
         return;
@@ -312,6 +316,12 @@ float cumulativeSum(const float* x, float* out, std::int32_t n, bool normalise)
 void interpLinear(const float* xk, const float* yk, std::uint32_t n, const float* xq, float* yq,
                   std::int32_t m)
 {
+    if (n < 2) {
+        // No segment to interpolate on: the answer of a degenerate segment.
+        for (std::int32_t k = 0; k < m; ++k)
+            yq[k] = 0.0f;
+        return;
+    }
     std::uint32_t j = 1;
     for (std::int32_t k = 0; k < m; ++k) {
         while (xq[k] > xk[j] && j < n - 1)
@@ -338,7 +348,7 @@ bool fitWeightedLine(const float* x, const float* y, const float* w, std::int32_
         sxy += wx * y[i];
     }
     const float d = sw * sxx - sx * sx;
-    if (std::fabs(d) <= 2.3841858e-7f)
+    if (std::fabs(d) <= 0x1p-22f)
         return false;
     const float a = sxx * sy - sx * sxy;
     const float b = sw * sxy - sx * sy;
@@ -348,7 +358,7 @@ bool fitWeightedLine(const float* x, const float* y, const float* w, std::int32_
     float r = 0.0f;
     for (std::int32_t i = 0; i < n; ++i) {
         const float e = y[i] - (slope * x[i] + intercept);
-        r += w[i] * e * e;
+        r += w[i] * (e * e);  // the square first, then the weight
     }
     rms = std::sqrt(r / sw);
     return true;

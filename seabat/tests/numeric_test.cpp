@@ -10,6 +10,7 @@
 using namespace seabat;
 
 namespace {
+constexpr std::int32_t minOf32() { return std::numeric_limits<std::int32_t>::min(); }
 const float kInvalid = floatFromBits(INVALID_VALUE);
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
@@ -29,6 +30,45 @@ TEST(Median, OddEvenAndCopy)
     EXPECT_EQ(selectMedianU32(u.data(), nullptr, 5), 5u);
 }
 
+TEST(Median, HoareSelectionPicksIndexHalfN)
+{
+    struct Case {
+        std::vector<std::uint32_t> x;
+        std::uint32_t expected;  // element at index n / 2 of the sorted data
+    };
+    const Case cases[] = {
+        {{7}, 7},
+        {{3, 1}, 3},
+        {{4, 1, 3, 2}, 3},
+        {{5, 5, 5, 1, 5, 5}, 5},
+        {{0xFFFFFFFFu, 0, 0xFFFFFFFEu}, 0xFFFFFFFEu},
+        {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, 5},
+        {{2, 2, 1, 1, 3, 3, 0, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.x));
+        std::vector<std::uint32_t> in = c.x, copy(c.x.size());
+        EXPECT_EQ(selectMedianU32(in.data(), copy.data(), static_cast<std::int32_t>(in.size())), c.expected);
+        EXPECT_EQ(in, c.x);  // the copy is worked on, the input keeps its order
+        EXPECT_EQ(selectMedianU32(in.data(), nullptr, static_cast<std::int32_t>(in.size())), c.expected);
+        EXPECT_EQ(in[in.size() / 2], c.expected);
+    }
+}
+
+TEST(DegenerateLengths, NothingIsReadOutsideTheArrays)
+{
+    float x[1] = {4}, g[1] = {9}, yq[2] = {9, 9};
+    EXPECT_EQ(arrayMedian(x, nullptr, 0), 0.0f);
+    gradientOfValid(x, g, 0);
+    EXPECT_EQ(g[0], 9.0f);
+    const float q[] = {1, 2};
+    interpLinear(x, x, 1, q, yq, 2);  // one knot: no segment
+    EXPECT_EQ(yq[0], 0.0f);
+    EXPECT_EQ(yq[1], 0.0f);
+    std::uint32_t u[1] = {3};
+    EXPECT_EQ(selectMedianU32(u, nullptr, 0), 0u);
+}
+
 TEST(Statistics, MeansAndStdDev)
 {
     const float x[] = {1, kInvalid, 3};
@@ -41,6 +81,35 @@ TEST(Statistics, MeansAndStdDev)
     const std::uint32_t mask[] = {1, 1, 0, 1};
     EXPECT_FLOAT_EQ(maskedStdDev(y, 4, mask), 2.0f);
     EXPECT_EQ(maskedStdDev(y, 1, mask), 0.0f);
+    // One selected entry divides 0 by 0; with none the mean is NaN but the
+    // empty sum is 0, and sqrt(0 / -1) is -0.
+    const std::uint32_t one[] = {0, 1, 0, 0}, noneSel[] = {0, 0, 0, 0};
+    EXPECT_TRUE(std::isnan(maskedStdDev(y, 4, one)));
+    const float empty = maskedStdDev(y, 4, noneSel);
+    EXPECT_EQ(empty, 0.0f);
+    EXPECT_TRUE(std::signbit(empty));
+}
+
+TEST(Statistics, OrdinaryNaNIsAPresentValue)
+{
+    // A MATLAB NaN narrowed to single and the x86 default NaN: both present.
+    for (const std::uint32_t bits : {0x7FC00000u, 0xFFC00000u}) {
+        SCOPED_TRACE(bits);
+        const float nan = floatFromBits(bits);
+        const float x[] = {1, nan, 3};
+        EXPECT_TRUE(std::isnan(meanOfValid(x, 3)));
+        EXPECT_NE(bitsOf(meanOfValid(x, 3)), INVALID_VALUE);
+        float g[3];
+        gradientOfValid(x, g, 3);
+        EXPECT_TRUE(std::isnan(g[0]));
+        EXPECT_NE(bitsOf(g[0]), INVALID_VALUE);
+        EXPECT_EQ(g[1], 1.0f);
+        float out[3];
+        EXPECT_TRUE(std::isnan(cumulativeSum(x, out, 3, false)));
+        EXPECT_EQ(out[0], 1.0f);
+        EXPECT_EQ(compareFloatAsc(nan, 1.0f), 1);  // fails every comparison
+        EXPECT_EQ(compareFloatAsc(1.0f, nan), 1);
+    }
 }
 
 TEST(Gradient, SkipsInvalidNeighbours)
@@ -67,6 +136,11 @@ TEST(Conversions, FloorAndCeilTable)
     const std::int32_t minInt = std::numeric_limits<std::int32_t>::min();
     const Case cases[] = {
         {-0.5f, -1, 0, 0, 0, 0, 0},
+        {-1.5f, -2, 0, 0, 0, 0, 0},
+        {-2147483648.0f, minInt, 0, 0, 0, 0, 0},
+        {-2147483904.0f, minInt, 0, 0, 0, 0, 0},  // below the 32-bit range
+        {2147483520.0f, 2147483520, 2147483520, 2147483520, 2147483520u, 0xFF80, 0xFF80},
+        {2147483648.0f, minInt, minInt, minInt, 2147483648u, 0, 0},
         {0.0f, 0, 0, 0, 0, 0, 0},
         {0.2f, 0, 0, 1, 1, 0, 1},
         {2.0f, 2, 2, 2, 2, 2, 2},
@@ -86,6 +160,30 @@ TEST(Conversions, FloorAndCeilTable)
         EXPECT_EQ(ceilPositiveU32(c.v), c.ceilU32);
         EXPECT_EQ(ceilPositiveU16(c.v), c.ceilU16);
         EXPECT_EQ(ceilPositiveDouble(static_cast<double>(c.v)), static_cast<std::int32_t>(c.ceilU32));
+    }
+}
+
+TEST(Conversions, CeilPositiveDoubleKeepsDoublePrecision)
+{
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double v;
+        std::int32_t expected;
+    } cases[] = {
+        {1e-300, 1},
+        {2.0000000001, 3},         // 2.0000000001f would be 2
+        {4294967296.5, 1},         // 4294967297 kept in 32 bits
+        {2147483648.0, minOf32()}, // 2^31 kept in 32 bits reads as the most negative
+        {-1e300, 0},
+        {1e300, 0},                // beyond 64 bits
+        {nan, 0},
+        {inf, 0},
+        {-inf, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(ceilPositiveDouble(c.v), c.expected);
     }
 }
 
@@ -129,6 +227,33 @@ TEST(Barycentre, FirstPositionForm)
     EXPECT_EQ(sigma, -1.0f);
     const float flat[] = {1, 1, 1};
     EXPECT_EQ(energyBarycentre(flat, 0, 3, sigma, w, 0), 1.0f);  // p = 0: unit weights
+}
+
+TEST(Barycentre, ClampsToTheWindow)
+{
+    // Negative amplitudes with an odd power give negative weights, which can
+    // push the barycentre outside the window.
+    struct Case {
+        float x0, x1;
+        float expectedFirstPos;  // window 10, 11: clamps to 10 and 12 (firstPos + n)
+        double expectedAt;       // positions 4, 6: clamps to 4 and 6
+    };
+    const Case cases[] = {
+        {3, -2, 10.0f, 4.0},   // b below the first position
+        {-2, 3, 12.0f, 6.0},   // b = 13 beyond firstPos + n; b = 10 beyond pos[n-1]
+        {1, 3, 10.75f, 5.5},   // inside: unchanged
+    };
+    const std::uint32_t pos[] = {4, 6};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x0);
+        const float x[] = {c.x0, c.x1};
+        float w[2], sigma = 0;
+        EXPECT_EQ(energyBarycentre(x, 10, 2, sigma, w, 1), c.expectedFirstPos);
+        double wd[2], sd = 0;
+        EXPECT_EQ(energyBarycentreAt(x, pos, 2, sd, wd, 1), c.expectedAt);
+        float sf = 0;
+        EXPECT_EQ(energyBarycentreAtFloat(x, pos, 2, sf, w, 1), static_cast<float>(c.expectedAt));
+    }
 }
 
 TEST(Barycentre, ExplicitPositions)
@@ -190,5 +315,43 @@ TEST(LineFit, ExactLineAndSingularSystem)
     float s2 = 42, i2 = 42, c2 = 42, r2 = 42;
     EXPECT_FALSE(fitWeightedLine(xs, y, w, 3, s2, i2, c2, r2));
     EXPECT_EQ(s2, 42.0f);
+    EXPECT_EQ(i2, 42.0f);
+    EXPECT_EQ(c2, 42.0f);
     EXPECT_EQ(r2, 42.0f);
+}
+
+TEST(LineFit, SingularThresholdIsInclusive)
+{
+    // Two points one apart with weights a and b: D = a * b exactly.
+    const float x[] = {0, 1}, y[] = {1, 3};
+    struct Case {
+        float wa, wb;
+        bool solved;
+    };
+    const Case cases[] = {
+        {0x1p-11f, 0x1p-11f, false},  // D = 2^-22: refused
+        {0x1p-11f, 0x1p-10f, true},   // D = 2^-21
+        {0.0f, 1.0f, false},          // D = 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wb);
+        const float w[] = {c.wa, c.wb};
+        float slope = 42, intercept = 42, crossing = 42, rms = 42;
+        EXPECT_EQ(fitWeightedLine(x, y, w, 2, slope, intercept, crossing, rms), c.solved);
+        if (c.solved) {
+            EXPECT_EQ(slope, 2.0f);
+            EXPECT_EQ(intercept, 1.0f);
+            EXPECT_EQ(crossing, -0.5f);
+        } else {
+            EXPECT_EQ(slope, 42.0f);
+        }
+    }
+}
+
+TEST(LineFit, ResidualIsSquaredBeforeWeighting)
+{
+    const float x[] = {0, 1, 2}, y[] = {0, 1.3f, 1}, w[] = {0.1f, 0.7f, 0.3f};
+    float slope = 0, intercept = 0, crossing = 0, rms = 0;
+    ASSERT_TRUE(fitWeightedLine(x, y, w, 3, slope, intercept, crossing, rms));
+    EXPECT_EQ(rms, 0.349545091f);  // (w * e) * e would give 0.349545121
 }

@@ -17,6 +17,27 @@ TEST(InvalidValue, OnlyAllOnesIsMissing)
     EXPECT_TRUE(isValid(floatFromBits(0xFFFFFFFEu)));
     EXPECT_FALSE(isValid(static_cast<std::int32_t>(-1)));
     EXPECT_TRUE(isValid(0u));
+    EXPECT_TRUE(isValid(floatFromBits(0xFFC00000u)));  // the x86 default NaN
+    EXPECT_TRUE(isValid(static_cast<float>(std::numeric_limits<double>::quiet_NaN())));
+}
+
+TEST(SamplePair, PhaseCountsInDegrees)
+{
+    const struct {
+        std::int16_t count;
+        float degrees;
+    } cases[] = {
+        {-32768, 180.0f},  // not -180
+        {-32767, -179.9945068359375f},
+        {16384, 90.0f},
+        {-16384, -90.0f},
+        {0, 0.0f},
+        {32767, 179.9945068359375f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(phaseDegrees(c.count), c.degrees);
+    }
 }
 
 TEST(FloatMatrix, OneBlockWithRowPointers)

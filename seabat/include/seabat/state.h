@@ -47,6 +47,13 @@ struct SamplePair {
 };
 static_assert(sizeof(SamplePair) == 4, "SamplePair is 4 bytes");
 
+// Phase of a raw sample in degrees. The count -32768 has no positive
+// counterpart in 16 bits and stands for +180 degrees.
+inline float phaseDegrees(std::int16_t count)
+{
+    return count == -32768 ? 180.0f : static_cast<float>(count) * 0.0054931640625f;
+}
+
 // rows x cols floats in one block: a table of row pointers, then the data,
 // row r starting at float r * cols of the data area.
 struct FloatMatrix {
