@@ -101,3 +101,96 @@ TEST(Vector, IntegerEdgesDoNotTrap)
     EXPECT_EQ(Vector2<int>(0, 0) / 0.0, Vector2<int>(0, 0));  // 0 * inf is NaN
     EXPECT_EQ(Vector2<int>(big, big).squaredLength(), 2);  // wraps modulo 2^32
 }
+
+TEST(Vector, SumsAreFormedInTheComponentType)
+{
+    // float: the squares overflow in float before the widening to double.
+    EXPECT_EQ(Vector2<float>(3e19f, 4e19f).squaredLength(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Vector2<float>(3e19f, 4e19f).length(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Vector3<float>().distance(Vector3<float>(3e19f, 4e19f, 0)), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Vector2<double>(3e19, 4e19).length(), 5e19);
+    // int: 46341^2 wraps to a negative int, whose square root is NaN.
+    EXPECT_EQ(Vector2<int>(46341, 0).squaredLength(), -2147479015);
+    EXPECT_TRUE(std::isnan(Vector2<int>(46341, 0).length()));
+    EXPECT_EQ(Vector3<int>().squaredDistance(Vector3<int>(46341, 0, 0)), -2147479015.0);
+    // unsigned: 65536^2 wraps to 0.
+    EXPECT_EQ(Vector2<unsigned int>(65536u, 3u).length(), 3.0);
+    EXPECT_EQ(Vector2<unsigned int>(1u, 2u).dotProduct(Vector2<unsigned int>(4294967295u, 1u)), 1u);
+}
+
+TEST(Vector, IntegerComponentWiseArithmetic)
+{
+    EXPECT_EQ(Vector2<int>(7, -7) / Vector2<int>(2, 2), Vector2<int>(3, -3));
+    EXPECT_EQ(Vector2<unsigned int>(7u, 4294967295u) / Vector2<unsigned int>(2u, 2u),
+              Vector2<unsigned int>(3u, 2147483647u));
+    EXPECT_EQ(Vector2<unsigned int>(1u, 2u) - Vector2<unsigned int>(2u, 2u), Vector2<unsigned int>(4294967295u, 0u));
+    EXPECT_EQ(-Vector2<unsigned int>(1u, 0u), Vector2<unsigned int>(4294967295u, 0u));
+    Vector3<int> v(1, 2, 3);
+    v /= Vector3<int>(1, 2, -2);
+    EXPECT_EQ(v, Vector3<int>(1, 1, -1));
+    v *= Vector3<int>(5, 5, 5);
+    EXPECT_EQ(v, Vector3<int>(5, 5, -5));
+}
+
+TEST(Vector, ScalarResultsConvertedPerType)
+{
+    struct Case {
+        double s;
+        int asInt;
+        unsigned int asUnsigned;
+        float asFloat;
+    };
+    const Case cases[] = {
+        {2.9, 2, 2u, 2.9f},
+        {-2.9, -2, 4294967294u, -2.9f},
+        {-1.5, -1, 4294967295u, -1.5f},
+        {0.1, 0, 0u, 0.1f},  // to the nearest float
+        {4294967296.0 + 5, std::numeric_limits<int>::max(), 5u, 4294967296.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.s);
+        Vector2<int> i;
+        i = c.s;
+        EXPECT_EQ(i, Vector2<int>(c.asInt));
+        Vector3<unsigned int> u;
+        u = c.s;
+        EXPECT_EQ(u, Vector3<unsigned int>(c.asUnsigned));
+        Vector2<float> f;
+        f = c.s;
+        EXPECT_EQ(f, Vector2<float>(c.asFloat));
+        // The same conversion after a scalar operation in double.
+        Vector2<int> added(1);
+        added += c.s - 1;
+        EXPECT_EQ(added.x, c.asInt);
+        Vector3<unsigned int> scaled(1u);
+        EXPECT_EQ((scaled * c.s).z, c.asUnsigned);
+    }
+}
+
+TEST(Vector, NormaliseMultipliesByTheReciprocal)
+{
+    Vector2<double> d(3, 4);
+    d.normalise();
+    EXPECT_EQ(d.x, 0.6000000000000001);  // 3 * (1 / 5), not 3 / 5
+    EXPECT_EQ(d.y, 0.8);
+    Vector3<double> n(std::nan(""), 1, 2);  // NaN length: unchanged
+    n.normalise();
+    EXPECT_TRUE(std::isnan(n.x));
+    EXPECT_EQ(n.y, 1.0);
+    EXPECT_EQ(n.z, 2.0);
+    Vector3<float> f(0, 0, 2);
+    f.normalise();
+    EXPECT_EQ(f, Vector3<float>(0, 0, 1));
+}
+
+TEST(Vector, AccessAndPointerConstruction)
+{
+    const int p[] = {8, 9};
+    const Vector2<int> v(p);
+    EXPECT_EQ(v[0], 8);
+    EXPECT_EQ(v[1], 9);
+    EXPECT_EQ(v.ptr()[1], 9);
+    Vector2<float> w(1, 2);
+    w.ptr()[0] = 5;
+    EXPECT_EQ(w.x, 5.0f);
+}
