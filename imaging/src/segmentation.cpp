@@ -40,8 +40,9 @@ void classifyColumns(const SegmentationInput& in, const SegmentationOutput& out,
         bool skip = check == 0;
         if (!skip && withAngles) {
             const float a = in.angles[j] - 1.0f;
-            // NaN and angles outside 1..A leave the column without a class.
-            if (a > -1.0f && a < static_cast<float>(in.angleCount))
+            // NaN and angles outside 1..A leave the column without a class;
+            // with no angle at all (A = 0) there is no reference to read.
+            if (in.angleCount > 0 && a > -1.0f && a < static_cast<float>(in.angleCount))
                 angle = static_cast<std::int64_t>(a);
             else
                 skip = true;

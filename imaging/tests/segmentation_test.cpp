@@ -202,3 +202,19 @@ TEST(ClassifyColumns, MissingAndShortReferences)
     EXPECT_LT(run.d1[20], 1000.0f);
     EXPECT_EQ(run.margin[20], kMissingDistance - run.d1[20]);
 }
+
+TEST(ClassifyColumns, NoAnglesInTheSecondClass)
+{
+    // A = 0: an angle just below 1 truncates to index 0, which does not exist.
+    TwoTextures t;
+    const std::vector<ReferenceEntry> none;
+    const std::vector<float> angles(static_cast<std::size_t>(t.N), 0.5f);
+    SegmentationInput in = inputFor(t.image, t.M, t.N, none, 2);
+    in.angles = angles.data();
+    in.angleCount = 0;
+    const Columns run = classify(in, 9, 7.0f);
+    for (std::int64_t j = 0; j < t.N; ++j) {
+        EXPECT_EQ(run.label[j], 0) << j;
+        EXPECT_EQ(run.d1[j], 0.0f) << j;
+    }
+}
