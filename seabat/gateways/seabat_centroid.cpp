@@ -3,6 +3,8 @@
 
 #include <mex.h>
 
+#include <iterator>
+
 #include "gateway.h"
 #include "mex/mex_error.h"
 #include "seabat/call_buffers.h"
@@ -22,7 +24,7 @@ const seabat::gateway::ArgSpec kInputs[] = {
 void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     using namespace seabat;
-    gateway::checkInputs("seabat_centroid", nrhs, prhs, kInputs, 3);
+    gateway::checkInputs("seabat_centroid", nrhs, prhs, kInputs, static_cast<int>(std::size(kInputs)));
 
     const std::size_t length = mexutil::vectorLength(prhs[0]);
     if (length > 0x7FFFFFFF)
