@@ -198,12 +198,25 @@ std::uint16_t ceilPositiveU16(float v)
 
 namespace {
 
+// x multiplied p times into 1. Once a factor leaves the magnitude unchanged
+// (0, infinity, |x| = 1, or a product that rounds back) every later factor
+// does too and can only flip the sign; NaN stays as it is. Stopping there
+// gives the same bits, and a huge power costs no more than a small one.
 template <typename Real>
 inline Real powerWeight(float x, std::int32_t p)
 {
+    const Real f = static_cast<Real>(x);
     Real w = 1;
-    for (std::int32_t k = 0; k < p; ++k)
-        w *= static_cast<Real>(x);
+    for (std::int32_t k = 0; k < p; ++k) {
+        const Real next = w * f;
+        if (std::isnan(next))
+            return next;
+        if (std::fabs(next) == std::fabs(w)) {
+            const std::int32_t remaining = p - k - 1;
+            return (std::signbit(f) && remaining % 2 == 1) ? -next : next;
+        }
+        w = next;
+    }
     return w;
 }
 

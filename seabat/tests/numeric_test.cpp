@@ -355,3 +355,79 @@ TEST(LineFit, ResidualIsSquaredBeforeWeighting)
     ASSERT_TRUE(fitWeightedLine(x, y, w, 3, slope, intercept, crossing, rms));
     EXPECT_EQ(rms, 0.349545091f);  // (w * e) * e would give 0.349545121
 }
+
+namespace {
+// The barycentre steps written out plainly, with the weight as p factors.
+template <typename Real>
+Real plainBarycentreAt(const float* x, const std::uint32_t* pos, int n, Real& sigma, int p)
+{
+    std::vector<Real> w(static_cast<std::size_t>(n));
+    Real s = 0;
+    for (int i = 0; i < n; ++i) {
+        Real v = 1;
+        for (int k = 0; k < p; ++k)
+            v *= static_cast<Real>(x[i]);
+        w[i] = v;
+        s += v;
+    }
+    if (s == 0) {
+        sigma = 0;
+        return -1;
+    }
+    Real b = 0;
+    for (int i = 0; i < n; ++i) {
+        w[i] /= s;
+        b += static_cast<Real>(pos[i]) * w[i];
+    }
+    Real v = 0;
+    for (int i = 0; i < n; ++i) {
+        const Real d = static_cast<Real>(pos[i]) - b;
+        v += d * d * w[i];
+    }
+    sigma = v > 0 ? std::sqrt(v) : Real(-1);
+    if (static_cast<Real>(pos[0]) > b)
+        b = static_cast<Real>(pos[0]);
+    return b > static_cast<Real>(pos[n - 1]) ? static_cast<Real>(pos[n - 1]) : b;
+}
+
+bool sameValue(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+}  // namespace
+
+TEST(Barycentre, WeightIsThePlainProductOfPFactors)
+{
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -3.0f, 0.5f, -0.25f, 1.0000001f, -0.9999999f,
+                            1e20f, kInf, -kInf, kNaN};
+    const int powers[] = {0, 1, 2, 3, 7, 64, 151, 152, 1075, 1076, 2000};
+    const std::uint32_t pos[] = {3, 8};
+    for (const float a : values) {
+        for (const int p : powers) {
+            SCOPED_TRACE(::testing::Message() << "x " << a << " p " << p);
+            const float x[] = {a, 0.75f};
+            double plainSigma = 0, sigma = 0, w[2];
+            const double plain = plainBarycentreAt<double>(x, pos, 2, plainSigma, p);
+            EXPECT_TRUE(sameValue(energyBarycentreAt(x, pos, 2, sigma, w, p), plain));
+            EXPECT_TRUE(sameValue(sigma, plainSigma));
+            float plainSigmaF = 0, sigmaF = 0, wf[2];
+            const float plainF = plainBarycentreAt<float>(x, pos, 2, plainSigmaF, p);
+            EXPECT_TRUE(sameValue(energyBarycentreAtFloat(x, pos, 2, sigmaF, wf, p), plainF));
+            EXPECT_TRUE(sameValue(sigmaF, plainSigmaF));
+        }
+    }
+}
+
+TEST(Barycentre, HugePowerKeepsItsParity)
+{
+    // (-1)^p decides between a zero weight sum and equal weights.
+    const float x[] = {-1, 1};
+    const std::uint32_t pos[] = {4, 6};
+    const std::int32_t odd = std::numeric_limits<std::int32_t>::max();
+    float w[2], sigma = 0;
+    EXPECT_EQ(energyBarycentreAtFloat(x, pos, 2, sigma, w, odd), -1.0f);
+    EXPECT_EQ(sigma, 0.0f);
+    EXPECT_EQ(energyBarycentreAtFloat(x, pos, 2, sigma, w, odd - 1), 5.0f);
+    EXPECT_EQ(sigma, 1.0f);
+    const float small[] = {0.5f, 4.0f};  // 0 and infinity long before the end
+    double wd[2], sd = 0;
+    EXPECT_TRUE(std::isnan(energyBarycentreAt(small, pos, 2, sd, wd, odd)));
+    EXPECT_TRUE(std::isnan(energyBarycentre(small, 0, 2, sigma, w, odd)));  // infinity / infinity
+}

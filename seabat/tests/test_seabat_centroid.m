@@ -14,6 +14,11 @@ assert(abs(b - 7.5) < 1e-6);
 % Positions are used unchanged and truncated toward zero; a NaN power gives unit weights.
 b = seabat_centroid(single([1 1]), [4.9 6.7], NaN);
 assert(b == 5);
+% The largest powers answer at once, with the parity of p.
+[b, s] = seabat_centroid(single([-1 1]), [4 6], 2^31 - 1);
+assert(b == -1 && s == 0);
+[b, s] = seabat_centroid(single([-1 1]), [4 6], 2^31 - 2);
+assert(b == 5 && s == 1);
 
 function expect_error(id, f)
   try
