@@ -11,7 +11,7 @@ namespace seabat {
 float maskedStdDev(const float* x, std::int32_t n, const std::uint32_t* mask);
 float meanOfValid(const float* x, std::int32_t n);
 float arrayMean(const float* x, std::int32_t n);
-// Sorts `copy` (after copying x into it) or x itself; n >= 1.
+// Sorts `copy` (after copying x into it) or x itself; n >= 1 (0 for n < 1).
 float arrayMedian(float* x, float* copy, std::int32_t n);
 std::int32_t compareFloatAsc(float a, float b);
 std::uint32_t selectMedianU32(std::uint32_t* x, std::uint32_t* copy, std::int32_t n);
@@ -40,6 +40,7 @@ float energyBarycentreAtFloat(const float* x, const std::uint32_t* pos, std::int
                               float* w, std::int32_t p);
 
 float cumulativeSum(const float* x, float* out, std::int32_t n, bool normalise);
+// Knots ascending, n >= 2 (with fewer knots every answer is 0).
 void interpLinear(const float* xk, const float* yk, std::uint32_t n, const float* xq, float* yq,
                   std::int32_t m);
 bool fitWeightedLine(const float* x, const float* y, const float* w, std::int32_t n, float& slope,
