@@ -202,6 +202,7 @@ CallBuffers::~CallBuffers()
 
 FloatMatrix& CallBuffers::matrix(FloatMatrix& field, std::int32_t rows, std::int32_t cols)
 {
+    freeFloatMatrix(field);
     field = allocFloatMatrix(rows, cols, 0.0f, true);
     if (!field)
         throw std::bad_alloc();

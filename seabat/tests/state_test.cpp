@@ -146,3 +146,21 @@ TEST(CallBuffers, EmptiesPointersAlsoWhenUnwinding)
     EXPECT_EQ(st.ranges.nadirBeam, 7);
     EXPECT_EQ(st.params.frequencyHz, 12500.0f);
 }
+
+TEST(CallBuffers, FieldObtainedTwiceKeepsOneArray)
+{
+    DetectionState st;
+    {
+        CallBuffers buffers(st);
+        buffers.array(st.work.sampleWorkA, 8);
+        float* second = buffers.array(st.work.sampleWorkA, 16);
+        EXPECT_EQ(st.work.sampleWorkA, second);
+        EXPECT_EQ(second[15], 0.0f);
+        buffers.matrix(st.planes.maskedPlane, 2, 2);
+        buffers.matrix(st.planes.maskedPlane, 3, 3);
+        EXPECT_EQ(st.planes.maskedPlane.rowCount, 3);
+    }
+    // The leak checker of the sanitizer build sees any first array not freed.
+    EXPECT_EQ(st.work.sampleWorkA, nullptr);
+    EXPECT_EQ(st.planes.maskedPlane.rows, nullptr);
+}

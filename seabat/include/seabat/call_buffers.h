@@ -19,9 +19,12 @@ public:
     CallBuffers& operator=(const CallBuffers&) = delete;
 
     // Obtains a zero-filled array of n elements for a record field.
+    // A field obtained twice gives up its first array rather than leak it.
     template <typename T>
     T* array(T*& field, std::size_t n)
     {
+        freeArray(field);
+        field = nullptr;
         field = static_cast<T*>(obtain(n, sizeof(T)));
         return field;
     }
