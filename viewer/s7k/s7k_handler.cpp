@@ -77,6 +77,17 @@ bool C7kHandler::ReadRecords(std::FILE* file, const std::string& path, Prompt& p
     const int64_t length = fileLength(file);
     m_strFilePath = path;
 
+    // The table of records is the one allocation a file's size can make fail: the records
+    // read so far stay, as for a data section that cannot be read.
+    try {
+        return ReadAll(file, length, prompt, progress);
+    } catch (const std::bad_alloc&) {
+        prompt.Message(kShortData);
+        return false;
+    }
+}
+
+bool C7kHandler::ReadAll(std::FILE* file, int64_t length, Prompt& prompt, Progress& progress) {
     uint64_t pos = 0;
     int number = 1;
     if (length > 0) {
@@ -162,7 +173,12 @@ bool C7kHandler::ReadStream(std::FILE* file, int64_t length, uint64_t pos, int n
         // Decided before any allocation: a damaged size never asks for more than the file holds.
         uint8_t* bytes = nullptr;
         if (length >= 0) {
-            const uint64_t left = static_cast<uint64_t>(length) > pos ? static_cast<uint64_t>(length) - pos : 0;
+            uint64_t left = static_cast<uint64_t>(length) > pos ? static_cast<uint64_t>(length) - pos : 0;
+            // The file may have grown since its length was taken: only its length now decides.
+            if (left < dataBytes) {
+                length = std::max(length, fileLength(file));
+                left = static_cast<uint64_t>(length) > pos ? static_cast<uint64_t>(length) - pos : 0;
+            }
             if (left < dataBytes) return fail(kShortData);
             bytes = m_store.allocate(size, left + s7k::kHeaderSize);
             if (!bytes) return fail(kShortData);

@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "daskel/Testing.h"
 #include "s7k_fixture.h"
@@ -390,4 +393,110 @@ TEST(C7kHandler, FilePathIsTheFullPath) {
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(h.GetFilePath(), full);
     std::free(full);
+}
+
+namespace {
+
+// A progress that, the first time the reader asks whether to stop, changes the
+// file being read: the reader asks right after its first record.
+class ChangingProgress : public Progress {
+public:
+    explicit ChangingProgress(std::function<void()> change) : m_change(std::move(change)) {}
+    void SetRange(int, int) override {}
+    void Step() override {}
+    bool Cancelled() override {
+        if (m_change) std::exchange(m_change, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_change;
+};
+
+}  // namespace
+
+TEST(C7kHandler, FileThatShrinksOrGrowsWhileRead) {
+    const std::vector<uint8_t> first = fixture::build7kFile({withData(7200, 4), withData(7000, 1000000)});
+    const std::vector<uint8_t> more = fixture::build7kFile({withData(7004, 1000000), withData(1003, 8)});
+    std::vector<uint8_t> all = first;
+    all.insert(all.end(), more.begin(), more.end());
+    const std::string path = tempPath("changing.s7k");
+    const struct {
+        const char* name;
+        std::vector<uint8_t> before;
+        std::function<void()> change;
+        bool ok;
+        std::vector<std::string> messages;
+        size_t records;
+    } cases[] = {
+        // Cut inside the third record's data, after the reader has taken the length.
+        {"shrinks", all, [&] { ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(first.size() + 500000)), 0); },
+         false, {"Failed to read 7k record data section"}, 2},
+        // Whole records appended after the length was taken are read too.
+        {"grows", first, [&] { fixture::writeFile(path, all); }, true, {}, 4},
+        // A record appended without its whole data section is a data section cut short.
+        {"grows by part of a record", first,
+         [&] { fixture::writeFile(path, std::vector<uint8_t>(all.begin(), all.end() - 5)); }, false,
+         {"Failed to read 7k record data section"}, 3},
+    };
+    for (const auto& c : cases) {
+        fixture::writeFile(path, c.before);
+        C7kHandler h;
+        RecordingPrompt prompt;
+        ChangingProgress progress(c.change);
+        EXPECT_EQ(h.ReadFile(path, prompt, progress), c.ok) << c.name;
+        EXPECT_EQ(prompt.messages, c.messages) << c.name;
+        ASSERT_EQ(h.records().size(), c.records) << c.name;
+        uint64_t at = 0;
+        for (const C7kData& d : h.records()) {
+            ASSERT_LE(at + d.m_nLength, all.size()) << c.name;
+            EXPECT_EQ(0, std::memcmp(d.m_pBuffer, all.data() + at, d.m_nLength)) << c.name << " record " << d.m_nIndex;
+            at += d.m_nLength;
+        }
+    }
+}
+
+TEST(C7kHandler, LargeFileReadWhilePagesAreWarmedHoldsEveryByte) {
+    // Large enough that the pages of its block are faulted in on a second thread
+    // while records are read into it; damaged at its end in each way the reader knows.
+    std::vector<S7kRecord> records;
+    for (int i = 0; i < 70; ++i) records.push_back(daskel::fixture::recordWithData(7000 + i, (1 << 20) - i * 7, 3, uint8_t(i)));
+    const std::vector<uint8_t> good = fixture::build7kFile(records);
+    ASSERT_GT(good.size(), size_t(64) << 20);
+    S7kRecord badSync = withData(7000, 4);
+    badSync.sync = 0;
+    const std::vector<uint8_t> bad = fixture::build7kRecord(badSync);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> tail;  // appended to the whole records
+        size_t cut;                 // bytes then taken off the end
+        bool ok;
+        std::vector<std::string> messages;
+        size_t records;
+    } cases[] = {
+        {"whole", {}, 0, true, {}, 70},
+        {"trailing 10 bytes", std::vector<uint8_t>(10, 0xAB), 0, true, {}, 70},
+        {"cut inside the last data", {}, 1000, false, {"Failed to read 7k record data section"}, 69},
+        {"bad header after the records", bad, 0, false, {"Invalid 7k record header"}, 70},
+    };
+    const std::string path = tempPath("large.s7k");
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+        bytes.resize(bytes.size() - c.cut);
+        fixture::writeFile(path, bytes);
+        C7kHandler h;
+        RecordingPrompt prompt;
+        NullProgress progress;
+        EXPECT_EQ(h.ReadFile(path, prompt, progress), c.ok) << c.name;
+        EXPECT_EQ(prompt.messages, c.messages) << c.name;
+        ASSERT_EQ(h.records().size(), c.records) << c.name;
+        uint64_t at = 0;
+        for (const C7kData& d : h.records()) {
+            EXPECT_EQ(0, std::memcmp(d.m_pBuffer, good.data() + at, d.m_nLength)) << c.name << " record " << d.m_nIndex;
+            EXPECT_TRUE(d.ChecksumHolds()) << c.name << " record " << d.m_nIndex;
+            at += d.m_nLength;
+        }
+    }
+    std::remove(path.c_str());
 }
