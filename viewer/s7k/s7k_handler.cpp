@@ -95,7 +95,7 @@ bool C7kHandler::ReadAll(std::FILE* file, int64_t length, Prompt& prompt, Progre
             const std::optional<bool> done =
                 ReadBlock(fileno(file), block, static_cast<uint64_t>(length), pos, number, prompt, progress);
             if (done) return *done;
-            // The file ends inside a header, or grew: the stream reads on from there as it would have.
+            // The file ends inside a header or a record, or changed: the stream reads on from there.
             if (fseeko(file, static_cast<off_t>(pos), SEEK_SET) != 0) return number > 1;
         }
     }
@@ -138,9 +138,9 @@ std::optional<bool> C7kHandler::ReadBlock(int fd, uint8_t* block, uint64_t lengt
         if (!IsValid7kHeader(header)) return fail(kInvalidHeader);
         const uint32_t size = BoundedReader(header, s7k::kHeaderSize).u32(s7k::kRecordSize);
         const uint64_t dataBytes = uint64_t(size) - s7k::kHeaderSize;
-        // The same test as for a stream: the size never reaches past the file's length.
-        if (length - pos - s7k::kHeaderSize < dataBytes) return fail(kShortData);
-        if (!fillTo(pos + size)) return fail(kShortData);
+        // A record past the length taken at the start (a damaged size, or a file that changed
+        // since) is left to the stream, which decides against the file's length now.
+        if (length - pos - s7k::kHeaderSize < dataBytes || !fillTo(pos + size)) return std::nullopt;
         m_records.emplace_back(block + pos, number, size);
         pos += size;
         ++number;
@@ -161,7 +161,7 @@ bool C7kHandler::ReadStream(std::FILE* file, int64_t length, uint64_t pos, int n
 
     uint8_t header[s7k::kHeaderSize];
     // A file without one whole header holds nothing; after records, the bytes left over are ignored.
-    if (std::fread(header, 1, sizeof header, file) != sizeof header) return number > 1;
+    if (std::fread(header, 1, sizeof header, file) != sizeof header) return number > 1 && !std::ferror(file);
     pos += sizeof header;
     if (number > 1 && number % 1024 == 2 && progress.Cancelled()) return false;
 
@@ -197,7 +197,8 @@ bool C7kHandler::ReadStream(std::FILE* file, int64_t length, uint64_t pos, int n
         m_records.emplace_back(bytes, number, size);
         ++number;
 
-        if (std::fread(header, 1, sizeof header, file) != sizeof header) return true;
+        // The end of the file ends the read; a read error is no end and fails it.
+        if (std::fread(header, 1, sizeof header, file) != sizeof header) return !std::ferror(file);
         pos += sizeof header;
         // Cancel keeps the records read so far; asked now and then, as asking may be slow.
         if (number % 1024 == 2 && progress.Cancelled()) return false;

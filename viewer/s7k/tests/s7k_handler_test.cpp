@@ -434,6 +434,9 @@ TEST(C7kHandler, FileThatShrinksOrGrowsWhileRead) {
          false, {"Failed to read 7k record data section"}, 2},
         // Whole records appended after the length was taken are read too.
         {"grows", first, [&] { fixture::writeFile(path, all); }, true, {}, 4},
+        // A record that the length taken at the start cut short is whole by the time it is read.
+        {"grows inside a record", std::vector<uint8_t>(all.begin(), all.end() - 500000),
+         [&] { fixture::writeFile(path, all); }, true, {}, 4},
         // A record appended without its whole data section is a data section cut short.
         {"grows by part of a record", first,
          [&] { fixture::writeFile(path, std::vector<uint8_t>(all.begin(), all.end() - 5)); }, false,
