@@ -126,6 +126,8 @@ std::optional<bool> C7kHandler::ReadBlock(int fd, uint8_t* block, uint64_t lengt
         return filled >= want;
     };
     auto fail = [&](const char* text) {
+        // The message may wait for the user: no more pages of a block now mostly unused meanwhile.
+        warmer.Stop();
         prompt.Message(text);
         return false;
     };
