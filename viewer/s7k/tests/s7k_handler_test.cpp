@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +20,25 @@
 
 using namespace daskel;
 using daskel::fixture::S7kRecord;
+
+#if defined(MADV_POPULATE_WRITE) && !defined(__SANITIZE_ADDRESS__)
+#define S7K_TEST_REFUSES_WARMING 1
+// Stands in for the C library's madvise in this program, so that a test can play a kernel that
+// does not know the advice which faults pages in: counted, then refused as such kernels refuse it.
+namespace {
+std::atomic<int> g_refusedWarmings{-1};  // -1: every advice goes to the kernel
+std::atomic<int> g_warmings{0};          // advice to fault pages in, asked for
+}  // namespace
+extern "C" int madvise(void* addr, size_t length, int advice) noexcept {
+    if (advice == MADV_POPULATE_WRITE) ++g_warmings;
+    if (advice == MADV_POPULATE_WRITE && g_refusedWarmings.load() >= 0) {
+        ++g_refusedWarmings;
+        errno = EINVAL;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_madvise, addr, length, advice));
+}
+#endif
 
 namespace {
 
@@ -459,12 +482,20 @@ TEST(C7kHandler, FileThatShrinksOrGrowsWhileRead) {
     }
 }
 
+namespace {
+
+std::vector<uint8_t> largeFile() {
+    std::vector<S7kRecord> records;
+    for (int i = 0; i < 70; ++i) records.push_back(daskel::fixture::recordWithData(7000 + i, (1 << 20) - i * 7, 3, uint8_t(i)));
+    return fixture::build7kFile(records);
+}
+
+}  // namespace
+
 TEST(C7kHandler, LargeFileReadWhilePagesAreWarmedHoldsEveryByte) {
     // Large enough that the pages of its block are faulted in on a second thread
     // while records are read into it; damaged at its end in each way the reader knows.
-    std::vector<S7kRecord> records;
-    for (int i = 0; i < 70; ++i) records.push_back(daskel::fixture::recordWithData(7000 + i, (1 << 20) - i * 7, 3, uint8_t(i)));
-    const std::vector<uint8_t> good = fixture::build7kFile(records);
+    const std::vector<uint8_t> good = largeFile();
     ASSERT_GT(good.size(), size_t(64) << 20);
     S7kRecord badSync = withData(7000, 4);
     badSync.sync = 0;
@@ -483,6 +514,9 @@ TEST(C7kHandler, LargeFileReadWhilePagesAreWarmedHoldsEveryByte) {
         {"bad header after the records", bad, 0, false, {"Invalid 7k record header"}, 70},
     };
     const std::string path = tempPath("large.s7k");
+#ifdef S7K_TEST_REFUSES_WARMING
+    const int warmingsBefore = g_warmings;
+#endif
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = good;
         bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
@@ -502,4 +536,33 @@ TEST(C7kHandler, LargeFileReadWhilePagesAreWarmedHoldsEveryByte) {
         }
     }
     std::remove(path.c_str());
+#ifdef S7K_TEST_REFUSES_WARMING
+    EXPECT_GT(g_warmings, warmingsBefore);  // the pages were warmed while read
+#endif
+}
+
+TEST(C7kHandler, LargeFileReadsWhenTheKernelRefusesToWarmPages) {
+#ifndef S7K_TEST_REFUSES_WARMING
+    GTEST_SKIP() << "pages are not warmed in this build";
+#else
+    const std::vector<uint8_t> good = largeFile();
+    const std::string path = tempPath("large-cold.s7k");
+    fixture::writeFile(path, good);
+    C7kHandler h;
+    RecordingPrompt prompt;
+    NullProgress progress;
+    g_refusedWarmings = 0;
+    const bool ok = h.ReadFile(path, prompt, progress);
+    const int refused = g_refusedWarmings.exchange(-1);
+    std::remove(path.c_str());
+    EXPECT_EQ(refused, 1);  // asked once, then left to the reader's own page faults
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(prompt.messages.empty());
+    ASSERT_EQ(h.records().size(), 70u);
+    uint64_t at = 0;
+    for (const C7kData& d : h.records()) {
+        EXPECT_EQ(0, std::memcmp(d.m_pBuffer, good.data() + at, d.m_nLength)) << "record " << d.m_nIndex;
+        at += d.m_nLength;
+    }
+#endif
 }
