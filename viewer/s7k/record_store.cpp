@@ -104,7 +104,9 @@ PageWarmer::PageWarmer(uint8_t* block, uint64_t size) {
 #endif
 }
 
-PageWarmer::~PageWarmer() {
+PageWarmer::~PageWarmer() { Stop(); }
+
+void PageWarmer::Stop() {
     m_stop.store(true, std::memory_order_relaxed);
     if (m_thread.joinable()) m_thread.join();
 }

@@ -52,6 +52,8 @@ public:
     ~PageWarmer();
     PageWarmer(const PageWarmer&) = delete;
     PageWarmer& operator=(const PageWarmer&) = delete;
+    // Returns once no page is being faulted in any more.
+    void Stop();
 
 private:
     std::atomic<bool> m_stop{false};

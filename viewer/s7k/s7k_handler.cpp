@@ -77,6 +77,17 @@ bool C7kHandler::ReadRecords(std::FILE* file, const std::string& path, Prompt& p
     const int64_t length = fileLength(file);
     m_strFilePath = path;
 
+    // The table of records is the one allocation a file's size can make fail: the records
+    // read so far stay, as for a data section that cannot be read.
+    try {
+        return ReadAll(file, length, prompt, progress);
+    } catch (const std::bad_alloc&) {
+        prompt.Message(kShortData);
+        return false;
+    }
+}
+
+bool C7kHandler::ReadAll(std::FILE* file, int64_t length, Prompt& prompt, Progress& progress) {
     uint64_t pos = 0;
     int number = 1;
     if (length > 0) {
@@ -84,7 +95,7 @@ bool C7kHandler::ReadRecords(std::FILE* file, const std::string& path, Prompt& p
             const std::optional<bool> done =
                 ReadBlock(fileno(file), block, static_cast<uint64_t>(length), pos, number, prompt, progress);
             if (done) return *done;
-            // The file ends inside a header, or grew: the stream reads on from there as it would have.
+            // The file ends inside a header or a record, or changed: the stream reads on from there.
             if (fseeko(file, static_cast<off_t>(pos), SEEK_SET) != 0) return number > 1;
         }
     }
@@ -115,6 +126,8 @@ std::optional<bool> C7kHandler::ReadBlock(int fd, uint8_t* block, uint64_t lengt
         return filled >= want;
     };
     auto fail = [&](const char* text) {
+        // The message may wait for the user: no more pages of a block now mostly unused meanwhile.
+        warmer.Stop();
         prompt.Message(text);
         return false;
     };
@@ -127,9 +140,9 @@ std::optional<bool> C7kHandler::ReadBlock(int fd, uint8_t* block, uint64_t lengt
         if (!IsValid7kHeader(header)) return fail(kInvalidHeader);
         const uint32_t size = BoundedReader(header, s7k::kHeaderSize).u32(s7k::kRecordSize);
         const uint64_t dataBytes = uint64_t(size) - s7k::kHeaderSize;
-        // The same test as for a stream: the size never reaches past the file's length.
-        if (length - pos - s7k::kHeaderSize < dataBytes) return fail(kShortData);
-        if (!fillTo(pos + size)) return fail(kShortData);
+        // A record past the length taken at the start (a damaged size, or a file that changed
+        // since) is left to the stream, which decides against the file's length now.
+        if (length - pos - s7k::kHeaderSize < dataBytes || !fillTo(pos + size)) return std::nullopt;
         m_records.emplace_back(block + pos, number, size);
         pos += size;
         ++number;
@@ -150,7 +163,7 @@ bool C7kHandler::ReadStream(std::FILE* file, int64_t length, uint64_t pos, int n
 
     uint8_t header[s7k::kHeaderSize];
     // A file without one whole header holds nothing; after records, the bytes left over are ignored.
-    if (std::fread(header, 1, sizeof header, file) != sizeof header) return number > 1;
+    if (std::fread(header, 1, sizeof header, file) != sizeof header) return number > 1 && !std::ferror(file);
     pos += sizeof header;
     if (number > 1 && number % 1024 == 2 && progress.Cancelled()) return false;
 
@@ -162,7 +175,12 @@ bool C7kHandler::ReadStream(std::FILE* file, int64_t length, uint64_t pos, int n
         // Decided before any allocation: a damaged size never asks for more than the file holds.
         uint8_t* bytes = nullptr;
         if (length >= 0) {
-            const uint64_t left = static_cast<uint64_t>(length) > pos ? static_cast<uint64_t>(length) - pos : 0;
+            uint64_t left = static_cast<uint64_t>(length) > pos ? static_cast<uint64_t>(length) - pos : 0;
+            // The file may have grown since its length was taken: only its length now decides.
+            if (left < dataBytes) {
+                length = std::max(length, fileLength(file));
+                left = static_cast<uint64_t>(length) > pos ? static_cast<uint64_t>(length) - pos : 0;
+            }
             if (left < dataBytes) return fail(kShortData);
             bytes = m_store.allocate(size, left + s7k::kHeaderSize);
             if (!bytes) return fail(kShortData);
@@ -181,7 +199,8 @@ bool C7kHandler::ReadStream(std::FILE* file, int64_t length, uint64_t pos, int n
         m_records.emplace_back(bytes, number, size);
         ++number;
 
-        if (std::fread(header, 1, sizeof header, file) != sizeof header) return true;
+        // The end of the file ends the read; a read error is no end and fails it.
+        if (std::fread(header, 1, sizeof header, file) != sizeof header) return !std::ferror(file);
         pos += sizeof header;
         // Cancel keeps the records read so far; asked now and then, as asking may be slow.
         if (number % 1024 == 2 && progress.Cancelled()) return false;

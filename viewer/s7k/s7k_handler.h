@@ -37,6 +37,8 @@ public:
     const C7kRecords& records() const { return m_records; }
 
 private:
+    // ReadRecords after its set-up; `length` is -1 for a stream of unknown length.
+    bool ReadAll(std::FILE* file, int64_t length, Prompt& prompt, Progress& progress);
     // A regular file read into one block of its length, records handed spans
     // of it; stops (no value) where the file no longer holds a whole header,
     // leaving `pos` and `number` at the next record for ReadStream.

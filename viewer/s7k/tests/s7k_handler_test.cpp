@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "daskel/Testing.h"
 #include "s7k_fixture.h"
@@ -13,6 +20,25 @@
 
 using namespace daskel;
 using daskel::fixture::S7kRecord;
+
+#if defined(MADV_POPULATE_WRITE) && !defined(__SANITIZE_ADDRESS__)
+#define S7K_TEST_REFUSES_WARMING 1
+// Stands in for the C library's madvise in this program, so that a test can play a kernel that
+// does not know the advice which faults pages in: counted, then refused as such kernels refuse it.
+namespace {
+std::atomic<int> g_refusedWarmings{-1};  // -1: every advice goes to the kernel
+std::atomic<int> g_warmings{0};          // advice to fault pages in, asked for
+}  // namespace
+extern "C" int madvise(void* addr, size_t length, int advice) noexcept {
+    if (advice == MADV_POPULATE_WRITE) ++g_warmings;
+    if (advice == MADV_POPULATE_WRITE && g_refusedWarmings.load() >= 0) {
+        ++g_refusedWarmings;
+        errno = EINVAL;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_madvise, addr, length, advice));
+}
+#endif
 
 namespace {
 
@@ -390,4 +416,153 @@ TEST(C7kHandler, FilePathIsTheFullPath) {
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(h.GetFilePath(), full);
     std::free(full);
+}
+
+namespace {
+
+// A progress that, the first time the reader asks whether to stop, changes the
+// file being read: the reader asks right after its first record.
+class ChangingProgress : public Progress {
+public:
+    explicit ChangingProgress(std::function<void()> change) : m_change(std::move(change)) {}
+    void SetRange(int, int) override {}
+    void Step() override {}
+    bool Cancelled() override {
+        if (m_change) std::exchange(m_change, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_change;
+};
+
+}  // namespace
+
+TEST(C7kHandler, FileThatShrinksOrGrowsWhileRead) {
+    const std::vector<uint8_t> first = fixture::build7kFile({withData(7200, 4), withData(7000, 1000000)});
+    const std::vector<uint8_t> more = fixture::build7kFile({withData(7004, 1000000), withData(1003, 8)});
+    std::vector<uint8_t> all = first;
+    all.insert(all.end(), more.begin(), more.end());
+    const std::string path = tempPath("changing.s7k");
+    const struct {
+        const char* name;
+        std::vector<uint8_t> before;
+        std::function<void()> change;
+        bool ok;
+        std::vector<std::string> messages;
+        size_t records;
+    } cases[] = {
+        // Cut inside the third record's data, after the reader has taken the length.
+        {"shrinks", all, [&] { ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(first.size() + 500000)), 0); },
+         false, {"Failed to read 7k record data section"}, 2},
+        // Whole records appended after the length was taken are read too.
+        {"grows", first, [&] { fixture::writeFile(path, all); }, true, {}, 4},
+        // A record that the length taken at the start cut short is whole by the time it is read.
+        {"grows inside a record", std::vector<uint8_t>(all.begin(), all.end() - 500000),
+         [&] { fixture::writeFile(path, all); }, true, {}, 4},
+        // A record appended without its whole data section is a data section cut short.
+        {"grows by part of a record", first,
+         [&] { fixture::writeFile(path, std::vector<uint8_t>(all.begin(), all.end() - 5)); }, false,
+         {"Failed to read 7k record data section"}, 3},
+    };
+    for (const auto& c : cases) {
+        fixture::writeFile(path, c.before);
+        C7kHandler h;
+        RecordingPrompt prompt;
+        ChangingProgress progress(c.change);
+        EXPECT_EQ(h.ReadFile(path, prompt, progress), c.ok) << c.name;
+        EXPECT_EQ(prompt.messages, c.messages) << c.name;
+        ASSERT_EQ(h.records().size(), c.records) << c.name;
+        uint64_t at = 0;
+        for (const C7kData& d : h.records()) {
+            ASSERT_LE(at + d.m_nLength, all.size()) << c.name;
+            EXPECT_EQ(0, std::memcmp(d.m_pBuffer, all.data() + at, d.m_nLength)) << c.name << " record " << d.m_nIndex;
+            at += d.m_nLength;
+        }
+    }
+}
+
+namespace {
+
+std::vector<uint8_t> largeFile() {
+    std::vector<S7kRecord> records;
+    for (int i = 0; i < 70; ++i) records.push_back(daskel::fixture::recordWithData(7000 + i, (1 << 20) - i * 7, 3, uint8_t(i)));
+    return fixture::build7kFile(records);
+}
+
+}  // namespace
+
+TEST(C7kHandler, LargeFileReadWhilePagesAreWarmedHoldsEveryByte) {
+    // Large enough that the pages of its block are faulted in on a second thread
+    // while records are read into it; damaged at its end in each way the reader knows.
+    const std::vector<uint8_t> good = largeFile();
+    ASSERT_GT(good.size(), size_t(64) << 20);
+    S7kRecord badSync = withData(7000, 4);
+    badSync.sync = 0;
+    const std::vector<uint8_t> bad = fixture::build7kRecord(badSync);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> tail;  // appended to the whole records
+        size_t cut;                 // bytes then taken off the end
+        bool ok;
+        std::vector<std::string> messages;
+        size_t records;
+    } cases[] = {
+        {"whole", {}, 0, true, {}, 70},
+        {"trailing 10 bytes", std::vector<uint8_t>(10, 0xAB), 0, true, {}, 70},
+        {"cut inside the last data", {}, 1000, false, {"Failed to read 7k record data section"}, 69},
+        {"bad header after the records", bad, 0, false, {"Invalid 7k record header"}, 70},
+    };
+    const std::string path = tempPath("large.s7k");
+#ifdef S7K_TEST_REFUSES_WARMING
+    const int warmingsBefore = g_warmings;
+#endif
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+        bytes.resize(bytes.size() - c.cut);
+        fixture::writeFile(path, bytes);
+        C7kHandler h;
+        RecordingPrompt prompt;
+        NullProgress progress;
+        EXPECT_EQ(h.ReadFile(path, prompt, progress), c.ok) << c.name;
+        EXPECT_EQ(prompt.messages, c.messages) << c.name;
+        ASSERT_EQ(h.records().size(), c.records) << c.name;
+        uint64_t at = 0;
+        for (const C7kData& d : h.records()) {
+            EXPECT_EQ(0, std::memcmp(d.m_pBuffer, good.data() + at, d.m_nLength)) << c.name << " record " << d.m_nIndex;
+            EXPECT_TRUE(d.ChecksumHolds()) << c.name << " record " << d.m_nIndex;
+            at += d.m_nLength;
+        }
+    }
+    std::remove(path.c_str());
+#ifdef S7K_TEST_REFUSES_WARMING
+    EXPECT_GT(g_warmings, warmingsBefore);  // the pages were warmed while read
+#endif
+}
+
+TEST(C7kHandler, LargeFileReadsWhenTheKernelRefusesToWarmPages) {
+#ifndef S7K_TEST_REFUSES_WARMING
+    GTEST_SKIP() << "pages are not warmed in this build";
+#else
+    const std::vector<uint8_t> good = largeFile();
+    const std::string path = tempPath("large-cold.s7k");
+    fixture::writeFile(path, good);
+    C7kHandler h;
+    RecordingPrompt prompt;
+    NullProgress progress;
+    g_refusedWarmings = 0;
+    const bool ok = h.ReadFile(path, prompt, progress);
+    const int refused = g_refusedWarmings.exchange(-1);
+    std::remove(path.c_str());
+    EXPECT_EQ(refused, 1);  // asked once, then left to the reader's own page faults
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(prompt.messages.empty());
+    ASSERT_EQ(h.records().size(), 70u);
+    uint64_t at = 0;
+    for (const C7kData& d : h.records()) {
+        EXPECT_EQ(0, std::memcmp(d.m_pBuffer, good.data() + at, d.m_nLength)) << "record " << d.m_nIndex;
+        at += d.m_nLength;
+    }
+#endif
 }
