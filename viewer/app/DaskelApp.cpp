@@ -233,7 +233,8 @@ RecordView* CMainFrame::ActiveView() const {
 }
 
 void CMainFrame::UpdateRecentMenu(const QStringList& files) {
-    qDeleteAll(m_recentActions);
+    // An entry may be the one whose trigger runs now (a file gone from disk is dropped): delete later.
+    for (QAction* a : m_recentActions) a->deleteLater();
     m_recentActions.clear();
     for (int i = 0; i < files.size(); ++i) {
         auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]), this);

@@ -328,6 +328,26 @@ private slots:
         QCOMPARE(indicators, (QStringList{"CAP", "NUM", "SCRL"}));
     }
 
+    void aRecentEntryOfAFileGoneIsRefusedAndDropped() {
+        const QString kept = MakeFile("kept.s7k");
+        const QString gone = MakeFile("gone.s7k");
+        Start(gone);
+        m_app->OpenDocumentFile(kept);
+        for (QMdiSubWindow* sub : Windows()) sub->close();
+        QTRY_COMPARE(m_app->Documents().size(), std::size_t(0));
+        QVERIFY(QFile::remove(gone));
+        QAction* entry = nullptr;
+        for (QAction* a : m_app->MainFrame()->menuBar()->actions().front()->menu()->actions())
+            if (a->text() == "&2 " + gone) entry = a;
+        QVERIFY(entry);
+        entry->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_prompt.messages.size(), std::size_t(1));
+        QVERIFY(QString::fromStdString(m_prompt.messages[0]).contains("does not exist"));
+        QCOMPARE(m_app->RecentFiles(), QStringList{kept});
+        QVERIFY(Windows().isEmpty());
+    }
+
     void aboutListsThirteenRecordTypesInTextOrder() {
         CAboutDlg about;
         QCOMPARE(about.windowTitle(), QStringLiteral("About Daskel"));
