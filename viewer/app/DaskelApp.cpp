@@ -298,7 +298,7 @@ void CMainFrame::UpdateCommands() {
         Action(id)->setEnabled(view != nullptr);
     Action(ID_EDIT_COPY)->setEnabled(view && view->CanCopy());
     Action(ID_OPTIONS_SHOWRAW)->setChecked(view && view->Core().m_bShowRaw);
-    setWindowTitle(view ? QStringLiteral("Daskel - %1").arg(QString::fromLatin1(view->Document().GetTitle().c_str()))
+    setWindowTitle(view ? QStringLiteral("Daskel - %1").arg(CaptionFromCore(view->Document().GetTitle()))
                         : QStringLiteral("Daskel"));
 }
 
@@ -339,7 +339,7 @@ CDaskelDoc* CDaskelApp::OpenDocumentFile(const QString& given) {
         return nullptr;
     }
     const QString path = QFileInfo(given).canonicalFilePath();
-    const std::string corePath = ToCore(path);
+    const std::string corePath = ToPath(path);
     for (const auto& doc : m_documents) {
         if (doc->GetPathName() != corePath) continue;
         // Already open: its window comes to the front, nothing is read.
@@ -422,7 +422,7 @@ void CDaskelApp::OpenInActiveDocument() {
     RecordView* view = m_mainFrame->ActiveView();
     if (!view) return;
     CDaskelDoc& doc = view->Document();
-    const QString folder = QFileInfo(QString::fromLatin1(doc.GetFilePath().c_str())).absolutePath();
+    const QString folder = QFileInfo(FromPath(doc.GetFilePath())).absolutePath();
     QFileDialog dialog(nullptr, QString(), folder, DialogFilter(doc.OwnOpenFilter(), doc.OwnOpenPattern()));
     dialog.setOption(QFileDialog::DontUseNativeDialog);  // the same dialog on every desktop
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -435,7 +435,7 @@ void CDaskelApp::OpenInActiveDocument() {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    doc.OpenFromOwnDialog(ToCore(QFileInfo(path).canonicalFilePath()), m_routing, m_progress);
+    doc.OpenFromOwnDialog(ToPath(QFileInfo(path).canonicalFilePath()), m_routing, m_progress);
     QApplication::restoreOverrideCursor();
 }
 

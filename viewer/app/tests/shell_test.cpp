@@ -214,6 +214,17 @@ private slots:
         QCOMPARE(m_app->MainFrame()->MdiArea()->activeSubWindow()->windowTitle(), first);
     }
 
+    void aPathOutsideLatin1OpensAndShowsAsItIs() {
+        const QString path = MakeFile(QStringLiteral("\u00dcbersicht \u6e2c\u91cf.tst"), "1\n2\n");
+        Start(path);
+        QCOMPARE(Windows().size(), 1);
+        QCOMPARE(ViewOf(Windows().front())->List()->model()->rowCount(), 2);  // the reader found the file
+        QCOMPARE(Windows().front()->windowTitle(), path);
+        QCOMPARE(m_app->MainFrame()->windowTitle(), "Daskel - " + QFileInfo(path).fileName());
+        QCOMPARE(m_app->OpenDocumentFile(path), &ViewOf(Windows().front())->Document());  // known as open
+        QCOMPARE(Windows().size(), 1);
+    }
+
     void routingByExtension_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("type");
