@@ -293,6 +293,24 @@ TEST_F(ListFixture, AReloadDuringAListFillStopsThatFill) {
     }
 }
 
+TEST_F(ListFixture, AReadAskedForDuringAReadIsRefused) {
+    ReentrantProgressHost host;
+    bool nested = true;
+    host.atStep = 2;
+    host.action = [&] {
+        const int resets = listener.resets;
+        nested = doc->OpenFromOwnDialog("/data/b.s7k", prompt, progress);
+        EXPECT_EQ(listener.resets, resets);  // the views were not told of it
+    };
+    EXPECT_TRUE(doc->OpenFromOwnDialog("/data/big.s7k", prompt, host));
+    EXPECT_FALSE(host.action);
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(handler->types.size(), 70000u);  // the first read whole, nothing of the second
+    EXPECT_EQ(handler->GetFilePath(), "/data/big.s7k");
+    EXPECT_EQ(view->Rows().size(), 70000u);
+    EXPECT_EQ(handler->clearsUnderRows, 0);
+}
+
 TEST_F(ListFixture, NothingHappensBeforeTheFirstUpdate) {
     RecordingSink sink2;
     TypeView fresh(*doc, sink2, prompt, progress);
