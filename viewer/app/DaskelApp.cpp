@@ -31,6 +31,9 @@ const char* const ORGANISATION = "Local AppWizard-Generated Applications";
 const char* const APPLICATION = "Daskel";
 const char* const RECENT_GROUP = "Recent File List";
 constexpr int RECENT_COUNT = 4;
+// The all-formats open dialog: its filter text and the patterns it lists.
+const char* const DATA_FILES_FILTER = "Data Files";
+const char* const DATA_FILES_PATTERNS = "*.xtf; *.raw; *.em3; *.all; *.294; *.s7k";
 
 // Command ids of the menus, accelerators and toolbar.
 enum Command {
@@ -38,7 +41,8 @@ enum Command {
     ID_FILE_PRINT_SETUP = 57606, ID_FILE_PRINT = 57607, ID_FILE_PRINT_PREVIEW = 57609,
     ID_EDIT_COPY = 57634, ID_EDIT_CUT = 57635, ID_EDIT_PASTE = 57637, ID_EDIT_UNDO = 57643,
     ID_WINDOW_NEW = 57648, ID_WINDOW_ARRANGE = 57649, ID_WINDOW_CASCADE = 57650, ID_WINDOW_TILE_HORZ = 57651,
-    ID_APP_ABOUT = 57664, ID_APP_EXIT = 57665, ID_VIEW_TOOLBAR = 59392, ID_VIEW_STATUS_BAR = 59393,
+    ID_APP_ABOUT = 57664, ID_APP_EXIT = 57665, ID_NEXT_PANE = 57680, ID_PREV_PANE = 57681,
+    ID_VIEW_TOOLBAR = 59392, ID_VIEW_STATUS_BAR = 59393,
     ID_OPTIONS_SHOWRAW = 32772,
 };
 
@@ -67,7 +71,7 @@ QString DialogFilter(const std::string& name, const std::string& patterns) {
 QStringList SupportedRecordTexts() {
     QStringList texts;
     for (int type : {7000, 7004, 7006, 7027, 7007, 7008, 7057, 7058, 7068, 7200, 1010, 1015, 1016})
-        texts << QString::number(type);
+        texts << QString::asprintf("%i", type);
     return texts;
 }
 
@@ -135,6 +139,11 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
         ->setShortcuts({QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins")});
     add(ID_EDIT_UNDO, "&Undo", "Undo the last action\nUndo")
         ->setShortcuts({QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
+    // Panes are not split here: their keys stay, disabled, as for any command nothing handles.
+    addAction(add(ID_NEXT_PANE, "Next Pane", "Switch to the next window pane\nNext Pane"));
+    Action(ID_NEXT_PANE)->setShortcut(QKeySequence("F6"));
+    addAction(add(ID_PREV_PANE, "Previous Pane", "Switch back to the previous window pane\nPrevious Pane"));
+    Action(ID_PREV_PANE)->setShortcut(QKeySequence("Shift+F6"));
     add(ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar")->setCheckable(true);
     add(ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle StatusBar")->setCheckable(true);
     add(ID_OPTIONS_SHOWRAW, "Show Raw", "Show Raw binary data", QStyle::SP_FileDialogDetailedView)->setCheckable(true);
@@ -224,7 +233,8 @@ RecordView* CMainFrame::ActiveView() const {
 }
 
 void CMainFrame::UpdateRecentMenu(const QStringList& files) {
-    qDeleteAll(m_recentActions);
+    // An entry may be the one whose trigger runs now (a file gone from disk is dropped): delete later.
+    for (QAction* a : m_recentActions) a->deleteLater();
     m_recentActions.clear();
     for (int i = 0; i < files.size(); ++i) {
         auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]), this);
@@ -280,14 +290,15 @@ void CMainFrame::UpdateCommands() {
         for (QMenu* m : set == 129 ? m_menus129 : m_menus128) menuBar()->addMenu(m);
         m_menuSet = set;
     }
-    for (int id : {ID_FILE_SAVE, ID_FILE_PRINT_PREVIEW, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO})
+    for (int id : {ID_FILE_SAVE, ID_FILE_PRINT_PREVIEW, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO, ID_NEXT_PANE,
+                   ID_PREV_PANE})
         Action(id)->setEnabled(false);
     for (int id : {ID_FILE_PRINT, ID_OPTIONS_SHOWRAW, ID_FILE_CLOSE, ID_WINDOW_NEW, ID_WINDOW_CASCADE,
                    ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
         Action(id)->setEnabled(view != nullptr);
     Action(ID_EDIT_COPY)->setEnabled(view && view->CanCopy());
     Action(ID_OPTIONS_SHOWRAW)->setChecked(view && view->Core().m_bShowRaw);
-    setWindowTitle(view ? QStringLiteral("Daskel - %1").arg(QString::fromLatin1(view->Document().GetTitle().c_str()))
+    setWindowTitle(view ? QStringLiteral("Daskel - %1").arg(CaptionFromCore(view->Document().GetTitle()))
                         : QStringLiteral("Daskel"));
 }
 
@@ -328,7 +339,7 @@ CDaskelDoc* CDaskelApp::OpenDocumentFile(const QString& given) {
         return nullptr;
     }
     const QString path = QFileInfo(given).canonicalFilePath();
-    const std::string corePath = ToCore(path);
+    const std::string corePath = ToPath(path);
     for (const auto& doc : m_documents) {
         if (doc->GetPathName() != corePath) continue;
         // Already open: its window comes to the front, nothing is read.
@@ -399,7 +410,7 @@ const FormatEntry* CDaskelApp::EntryOf(const CDaskelDoc& document) const {
 
 void CDaskelApp::OpenDataFile() {
     QFileDialog dialog(nullptr, QString(), QString(),
-                       QStringLiteral("Data Files (*.xtf *.raw *.em3 *.all *.294 *.s7k)"));
+                       DialogFilter(DATA_FILES_FILTER, DATA_FILES_PATTERNS));
     dialog.setOption(QFileDialog::DontUseNativeDialog);  // the same dialog on every desktop
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -411,7 +422,7 @@ void CDaskelApp::OpenInActiveDocument() {
     RecordView* view = m_mainFrame->ActiveView();
     if (!view) return;
     CDaskelDoc& doc = view->Document();
-    const QString folder = QFileInfo(QString::fromLatin1(doc.GetFilePath().c_str())).absolutePath();
+    const QString folder = QFileInfo(FromPath(doc.GetFilePath())).absolutePath();
     QFileDialog dialog(nullptr, QString(), folder, DialogFilter(doc.OwnOpenFilter(), doc.OwnOpenPattern()));
     dialog.setOption(QFileDialog::DontUseNativeDialog);  // the same dialog on every desktop
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -424,7 +435,7 @@ void CDaskelApp::OpenInActiveDocument() {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    doc.OpenFromOwnDialog(ToCore(QFileInfo(path).canonicalFilePath()), m_routing, m_progress);
+    doc.OpenFromOwnDialog(ToPath(QFileInfo(path).canonicalFilePath()), m_routing, m_progress);
     QApplication::restoreOverrideCursor();
 }
 

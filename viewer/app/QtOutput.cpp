@@ -1,11 +1,13 @@
 #include "QtOutput.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -15,6 +17,18 @@ QString FromCore(std::string_view text) {
     QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return s;
+}
+
+std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromPath(std::string_view path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+QString CaptionFromCore(std::string_view text) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    return utf8.hasError() ? FromCore(text) : decoded;
 }
 
 TextEditSink::TextEditSink(QTextEdit* edit) : m_edit(edit) {}

@@ -71,5 +71,10 @@ public:
 
 // Latin-1 bytes of the core to Qt text, "\r\n" line ends to "\n".
 QString FromCore(std::string_view text);
+// Paths go to the core in the file system's own encoding, so that any file name opens.
+std::string ToPath(const QString& path);
+QString FromPath(std::string_view path);
+// A caption: a path (file-system encoding) or, where a format gives one, a Latin-1 name.
+QString CaptionFromCore(std::string_view text);
 
 }  // namespace daskel

@@ -201,7 +201,7 @@ void RecordView::CurrentRowChanged(int row) {
     m_syncing = false;
 }
 
-void RecordView::TitleChanged(const std::string& title) { emit titleChanged(FromCore(title)); }
+void RecordView::TitleChanged(const std::string& title) { emit titleChanged(CaptionFromCore(title)); }
 
 void RecordView::OnSelectionChanged() {
     if (m_syncing) return;

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <fstream>
 #include <functional>
 
@@ -212,6 +214,17 @@ private slots:
         QCOMPARE(m_app->MainFrame()->MdiArea()->activeSubWindow()->windowTitle(), first);
     }
 
+    void aPathOutsideLatin1OpensAndShowsAsItIs() {
+        const QString path = MakeFile(QStringLiteral("\u00dcbersicht \u6e2c\u91cf.tst"), "1\n2\n");
+        Start(path);
+        QCOMPARE(Windows().size(), 1);
+        QCOMPARE(ViewOf(Windows().front())->List()->model()->rowCount(), 2);  // the reader found the file
+        QCOMPARE(Windows().front()->windowTitle(), path);
+        QCOMPARE(m_app->MainFrame()->windowTitle(), "Daskel - " + QFileInfo(path).fileName());
+        QCOMPARE(m_app->OpenDocumentFile(path), &ViewOf(Windows().front())->Document());  // known as open
+        QCOMPARE(Windows().size(), 1);
+    }
+
     void routingByExtension_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("type");
@@ -274,6 +287,78 @@ private slots:
         QCOMPARE(entries.front(), "&1 " + paths[4]);
     }
 
+    void menusToolbarAndKeysAsListed() {
+        const QString path = MakeFile("menus.s7k");
+        Start(path);
+        const QString recent = "&1 " + path;
+        // Each menu as "title: item|item", separators as "-".
+        auto menus = [this] {
+            QStringList out;
+            for (QAction* m : m_app->MainFrame()->menuBar()->actions()) {
+                QStringList items;
+                for (QAction* a : m->menu()->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                out << m->text() + ": " + items.join('|');
+            }
+            return out;
+        };
+        QCOMPARE(menus(), (QStringList{
+            "&File: &New\tCtrl+N|&Open...\tCtrl+O|&Close|-|&Print...\tCtrl+P|Print Pre&view|P&rint Setup...|-|" +
+                recent + "|-|E&xit",
+            "Edit: Copy", "&View: &Toolbar|&Status Bar", "&Options: Show Raw",
+            "&Window: &New Window|&Cascade|&Tile|&Arrange Icons", "&Help: &About Daskel..."}));
+        Windows().front()->close();
+        QTRY_COMPARE(m_app->MainFrame()->MenuSet(), 128);
+        QCOMPARE(menus(), (QStringList{"&File: &New\tCtrl+N|&Open...\tCtrl+O|-|P&rint Setup...|-|" + recent + "|-|E&xit",
+                                       "&View: &Toolbar|&Status Bar", "&Help: &About Daskel..."}));
+
+        const auto* toolbar = m_app->MainFrame()->findChild<QToolBar*>();
+        QVERIFY(toolbar);
+        QList<int> buttons;
+        for (QAction* a : toolbar->actions()) buttons << (a->isSeparator() ? 0 : a->data().toInt());
+        QCOMPARE(buttons, (QList<int>{57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 0, 32772, 57664}));
+
+        const struct { int id; QList<QKeySequence> keys; } accelerators[] = {
+            {57600, {QKeySequence("Ctrl+N")}}, {57601, {QKeySequence("Ctrl+O")}}, {57603, {QKeySequence("Ctrl+S")}},
+            {57607, {QKeySequence("Ctrl+P")}}, {57643, {QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}},
+            {57635, {QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")}},
+            {57634, {QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins")}},
+            {57637, {QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins")}},
+            {57680, {QKeySequence("F6")}}, {57681, {QKeySequence("Shift+F6")}}};
+        for (const auto& a : accelerators) {
+            QAction* action = m_app->MainFrame()->Action(a.id);
+            QVERIFY2(action, qPrintable(QString::number(a.id)));
+            QCOMPARE(action->shortcuts(), a.keys);
+        }
+        // Commands nothing handles are disabled.
+        for (int id : {57603, 57609, 57643, 57635, 57637, 57680, 57681})
+            QVERIFY2(!m_app->MainFrame()->Action(id)->isEnabled(), qPrintable(QString::number(id)));
+        QCOMPARE(m_app->MainFrame()->Action(32772)->statusTip(), QStringLiteral("Show Raw binary data"));
+        QStringList indicators;
+        for (QLabel* l : m_app->MainFrame()->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            indicators << l->text();
+        QCOMPARE(indicators, (QStringList{"CAP", "NUM", "SCRL"}));
+    }
+
+    void aRecentEntryOfAFileGoneIsRefusedAndDropped() {
+        const QString kept = MakeFile("kept.s7k");
+        const QString gone = MakeFile("gone.s7k");
+        Start(gone);
+        m_app->OpenDocumentFile(kept);
+        for (QMdiSubWindow* sub : Windows()) sub->close();
+        QTRY_COMPARE(m_app->Documents().size(), std::size_t(0));
+        QVERIFY(QFile::remove(gone));
+        QAction* entry = nullptr;
+        for (QAction* a : m_app->MainFrame()->menuBar()->actions().front()->menu()->actions())
+            if (a->text() == "&2 " + gone) entry = a;
+        QVERIFY(entry);
+        entry->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_prompt.messages.size(), std::size_t(1));
+        QVERIFY(QString::fromStdString(m_prompt.messages[0]).contains("does not exist"));
+        QCOMPARE(m_app->RecentFiles(), QStringList{kept});
+        QVERIFY(Windows().isEmpty());
+    }
+
     void aboutListsThirteenRecordTypesInTextOrder() {
         CAboutDlg about;
         QCOMPARE(about.windowTitle(), QStringLiteral("About Daskel"));
@@ -284,6 +369,10 @@ private slots:
         const QList<QLabel*> labels = about.findChildren<QLabel*>();
         QVERIFY(std::any_of(labels.begin(), labels.end(),
                             [](QLabel* l) { return l->text() == "Daskel Version 1.1.0.5"; }));
+        const auto* group = about.findChild<QGroupBox*>();
+        QVERIFY(group && group->title() == QStringLiteral("7k records supported:"));
+        const auto* ok = about.findChild<QPushButton*>();
+        QVERIFY(ok && ok->text() == QStringLiteral("OK") && ok->isDefault());
     }
 
     void showRawRedisplaysBothWindowsButTogglesOne() {

@@ -1,6 +1,7 @@
 #include "daskel/BaseDaskel.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 #include "daskel/Document.h"
@@ -100,8 +101,8 @@ void CBaseDaskel::ShowRawBinary(const std::uint8_t* data, std::size_t size) {
     AddHeading("Raw Binary Data", true);
     AddText("\r\n");
     if (size > LARGE_DUMP) {
-        const std::string question = Format("Large file size, will take upto %llu seconds to display",
-                                            static_cast<unsigned long long>(size / 10000));
+        const std::string question = Format("Large file size, will take upto %i seconds to display",
+                                            ProgressCount(size / 10000));
         if (m_prompt.OkCancel(question) == Answer::Cancel) return;
     }
     if (data == nullptr) {
@@ -110,19 +111,21 @@ void CBaseDaskel::ShowRawBinary(const std::uint8_t* data, std::size_t size) {
     }
     for (std::size_t offset = 0; offset < size; offset += 16) {
         const std::size_t n = std::min<std::size_t>(16, size - offset);
-        std::string hex = Format("%06llx  ", static_cast<unsigned long long>(offset));
-        std::string chars;
-        for (std::size_t i = 0; i < 16; ++i) {
-            if (i < n) {
-                const std::uint8_t byte = data[offset + i];
-                hex += Format("%02x ", static_cast<unsigned>(byte));
-                // Printable ASCII only: the pane is Latin-1 and control bytes would break lines.
-                chars += (byte >= 0x20 && byte <= 0x7E) ? static_cast<char>(byte) : '.';
-            } else {
-                hex += "   ";  // keep the character column aligned on a short last line
-            }
+        const std::uint8_t* b = data + offset;
+        std::string hex;
+        if (n == 16 && offset <= UINT_MAX) {
+            hex = Format("%06x  %02x %02x %02x %02x %02x %02x %02x %02x %02x %02x %02x %02x %02x %02x %02x %02x   ",
+                         static_cast<unsigned>(offset), b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9],
+                         b[10], b[11], b[12], b[13], b[14], b[15]);
+        } else {
+            // A short last line keeps the character column where the full lines have it.
+            hex = Format("%06llx  ", static_cast<unsigned long long>(offset));
+            for (std::size_t i = 0; i < 16; ++i) hex += i < n ? Format("%02x ", static_cast<unsigned>(b[i])) : "   ";
+            hex += "  ";
         }
-        hex += "  ";
+        std::string chars;
+        // Printable ASCII only: the pane is Latin-1 and control bytes would break lines.
+        for (std::size_t i = 0; i < n; ++i) chars += (b[i] >= 0x20 && b[i] <= 0x7E) ? static_cast<char>(b[i]) : '.';
         AddRawText(hex, false, 0);
         AddRawText(chars, false, 0);
         AddText("\r\n");
@@ -140,25 +143,44 @@ bool CBaseDaskel::FillList() {
 
 void CBaseDaskel::ShowRecord(std::size_t) {}
 
-void CBaseDaskel::BeginFill(std::size_t count) {
+unsigned CBaseDaskel::BeginFill(std::size_t count, std::unique_ptr<Progress>& progress) {
     m_bFilling = true;
-    if (m_observer) m_observer->RowsAboutToReset();
+    OpenReset();
     m_rows.Reset(Columns().size(), count);
     m_nCurrentRow = -1;
     m_nSelected = -1;  // the rows are new: whatever was shown is no longer a row
-    m_fillProgress = m_progress.Begin();
-    m_fillProgress->SetRange(0, ProgressCount(count));
+    m_activeFill = ++m_fills;
+    if (m_activeFill == 0) m_activeFill = ++m_fills;  // 0 means none
+    const unsigned fill = m_activeFill;
+    progress = m_progress.Begin();
+    progress->SetRange(0, ProgressCount(count));
+    return fill;
 }
 
-bool CBaseDaskel::StepFill() {
-    m_fillProgress->Step();
-    return !m_fillProgress->Cancelled();
+bool CBaseDaskel::StepFill(unsigned fill, Progress& progress) {
+    progress.Step();
+    if (fill != m_activeFill) return false;
+    return !progress.Cancelled() && fill == m_activeFill;
 }
 
-void CBaseDaskel::EndFill() {
-    m_fillProgress.reset();
-    if (m_observer) m_observer->RowsReset();
+void CBaseDaskel::EndFill(unsigned fill) {
+    // A fill overtaken by a reload or a newer fill leaves the rows to that one.
+    if (fill != m_activeFill) return;
+    m_activeFill = 0;
     m_bFilling = false;
+    CloseReset();
+}
+
+void CBaseDaskel::OpenReset() {
+    if (m_resetOpen) return;
+    m_resetOpen = true;
+    if (m_observer) m_observer->RowsAboutToReset();
+}
+
+void CBaseDaskel::CloseReset() {
+    if (!m_resetOpen) return;
+    m_resetOpen = false;
+    if (m_observer) m_observer->RowsReset();
 }
 
 void CBaseDaskel::OnInitialUpdate() {
@@ -211,10 +233,10 @@ void CBaseDaskel::SortByColumn(int column) {
     if (column < 0 || m_bFilling) return;
     const auto col = static_cast<std::size_t>(column);
     if (!m_rows.Sortable(col)) return;
-    const bool hadCurrent = m_nCurrentRow >= 0;
+    const bool hadCurrent = m_nCurrentRow >= 0 && static_cast<std::size_t>(m_nCurrentRow) < m_rows.size();
     const bool currentShown = hadCurrent && m_nCurrentRow == m_nSelected;
     const std::size_t currentRecord = hadCurrent ? m_rows[static_cast<std::size_t>(m_nCurrentRow)].Record() : 0;
-    if (m_observer) m_observer->RowsAboutToReset();
+    OpenReset();
     m_rows.SortByColumn(col);
     // The selection follows its record, and so does the row last shown.
     int newRow = -1;
@@ -224,10 +246,8 @@ void CBaseDaskel::SortByColumn(int column) {
     }
     m_nCurrentRow = newRow;
     m_nSelected = currentShown ? newRow : -1;
-    if (m_observer) {
-        m_observer->RowsReset();
-        if (newRow >= 0) m_observer->CurrentRowChanged(newRow);
-    }
+    CloseReset();
+    if (m_observer && newRow >= 0) m_observer->CurrentRowChanged(newRow);
 }
 
 void CBaseDaskel::OnShowRaw() {
@@ -237,11 +257,15 @@ void CBaseDaskel::OnShowRaw() {
 }
 
 void CBaseDaskel::OnBeforeRead() {
-    if (m_observer) m_observer->RowsAboutToReset();
+    OpenReset();
     m_rows.Clear();
+    ClearText();  // no record of the old file stays in view
     m_nCurrentRow = -1;
     m_nSelected = -1;
-    if (m_observer) m_observer->RowsReset();
+    // A fill still running reads the old records: it makes no further row.
+    m_activeFill = 0;
+    m_bFilling = false;
+    CloseReset();
 }
 
 }  // namespace daskel

@@ -26,13 +26,19 @@ bool CDaskelDoc::Serialize(const std::string& path, Prompt& prompt, ProgressHost
 }
 
 bool CDaskelDoc::LoadFile(const std::string& path, Prompt& prompt, ProgressHost& progress) {
+    // The progress lets events through: a second read must not clear the records under the first.
+    if (m_bReading) return false;
     // No row may point at records while the handler replaces them.
     for (CBaseDaskel* view : std::vector<CBaseDaskel*>(m_views)) view->OnBeforeRead();
+    m_bReading = true;
     std::unique_ptr<Progress> indicator = progress.Begin();
-    return m_handler->ReadFile(path, prompt, *indicator);
+    const bool ok = m_handler->ReadFile(path, prompt, *indicator);
+    m_bReading = false;
+    return ok;
 }
 
 bool CDaskelDoc::OpenFromOwnDialog(const std::string& path, Prompt& prompt, ProgressHost& progress) {
+    if (m_bReading) return false;  // refused, and the views keep the read that runs
     const bool ok = LoadFile(path, prompt, progress);
     UpdateAllViews(nullptr, HINT_FILE_LOADED);
     return ok;

@@ -1,4 +1,5 @@
 // Rows, selection, sorting, reloads and Show Raw of the record view.
+#include <functional>
 #include <map>
 #include <numeric>
 
@@ -65,12 +66,20 @@ public:
 };
 
 struct Listener : ListObserver {
-    void RowsAboutToReset() override { ++resets; }
-    void RowsReset() override { rowsAfter = view->Rows().size(); }
+    void RowsAboutToReset() override {
+        if (resets != closes) ++nested;
+        ++resets;
+    }
+    void RowsReset() override {
+        ++closes;
+        rowsAfter = view->Rows().size();
+    }
     void CurrentRowChanged(int row) override { current = row; }
     void TitleChanged(const std::string& t) override { title = t; }
     const CBaseDaskel* view = nullptr;
     int resets = 0;
+    int closes = 0;
+    int nested = 0;  // a reset begun while another was open
     std::size_t rowsAfter = 0;
     int current = -2;
     std::string title;
@@ -220,6 +229,86 @@ TEST_F(ListFixture, CancelledFillKeepsTheRowsMadeSoFar) {
     EXPECT_EQ(view->Rows().size(), 3u);
     EXPECT_FALSE(view->m_bFilling);
     EXPECT_EQ(view->shown.back(), 0u);
+}
+
+// Runs an action once, from inside the work, when its progress reaches a step.
+class ReentrantProgressHost : public ProgressHost {
+public:
+    std::unique_ptr<Progress> Begin() override { return std::make_unique<Stepper>(*this); }
+    std::function<void()> action;
+    int atStep = 0;
+
+private:
+    struct Stepper : NullProgress {
+        explicit Stepper(ReentrantProgressHost& host) : m_host(host) {}
+        void Step() override {
+            if (++m_steps != m_host.atStep || !m_host.action) return;
+            const std::function<void()> action = std::move(m_host.action);
+            m_host.action = nullptr;
+            action();
+        }
+        ReentrantProgressHost& m_host;
+        int m_steps = 0;
+    };
+};
+
+TEST_F(ListFixture, AReloadDuringAListFillStopsThatFill) {
+    const struct { const char* name; bool ownOpen; std::vector<int> types; const char* text; } cases[] = {
+        {"own Open: the new file's rows", true, {7004}, "Record 7004\r\n"},
+        {"a read alone: no row of the old records", false, {}, ""},
+    };
+    for (const auto& c : cases) {
+        doc->OpenFromOwnDialog("/data/a.s7k", prompt, progress);
+        ReentrantProgressHost host;
+        RecordingSink sink2;
+        TypeView filling(*doc, sink2, prompt, host);
+        handler->views.push_back(&filling);
+        Listener heard;
+        heard.view = &filling;
+        filling.SetObserver(&heard);
+        filling.OnInitialUpdate();
+        host.atStep = 2;
+        host.action = [&] {
+            if (c.ownOpen) doc->OpenFromOwnDialog("/data/b.s7k", prompt, progress);
+            else doc->LoadFile("/data/b.s7k", prompt, progress);
+        };
+        // The refill of five rows is overtaken at the second.
+        doc->OpenFromOwnDialog("/data/a.s7k", prompt, progress);
+        EXPECT_FALSE(host.action) << c.name;
+        EXPECT_EQ(handler->clearsUnderRows, 0) << c.name;
+        std::vector<int> types;
+        for (const ListRow& row : filling.Rows()) types.push_back(handler->types.at(row.Record()));
+        EXPECT_EQ(types, c.types) << c.name;
+        EXPECT_FALSE(filling.m_bFilling) << c.name;
+        EXPECT_EQ(sink2.Text(), c.text) << c.name;
+        EXPECT_EQ(heard.nested, 0) << c.name;
+        EXPECT_EQ(heard.resets, heard.closes) << c.name;
+        EXPECT_EQ(heard.rowsAfter, c.types.size()) << c.name;
+        // The list works on as usual.
+        filling.SetCurrentRow(static_cast<int>(c.types.size()));  // past the end: nothing
+        filling.SelectRow(0);
+        EXPECT_EQ(filling.m_nSelected, c.types.empty() ? -1 : 0) << c.name;
+        filling.SetObserver(nullptr);
+        handler->views.pop_back();
+    }
+}
+
+TEST_F(ListFixture, AReadAskedForDuringAReadIsRefused) {
+    ReentrantProgressHost host;
+    bool nested = true;
+    host.atStep = 2;
+    host.action = [&] {
+        const int resets = listener.resets;
+        nested = doc->OpenFromOwnDialog("/data/b.s7k", prompt, progress);
+        EXPECT_EQ(listener.resets, resets);  // the views were not told of it
+    };
+    EXPECT_TRUE(doc->OpenFromOwnDialog("/data/big.s7k", prompt, host));
+    EXPECT_FALSE(host.action);
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(handler->types.size(), 70000u);  // the first read whole, nothing of the second
+    EXPECT_EQ(handler->GetFilePath(), "/data/big.s7k");
+    EXPECT_EQ(view->Rows().size(), 70000u);
+    EXPECT_EQ(handler->clearsUnderRows, 0);
 }
 
 TEST_F(ListFixture, NothingHappensBeforeTheFirstUpdate) {

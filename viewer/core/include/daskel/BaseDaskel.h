@@ -109,22 +109,27 @@ protected:
     // Rebuild the rows behind a progress indicator: makeRow(i, row) for i in
     // [0, count), writing row i through a ListRowBuilder; stops early,
     // keeping the rows made, when cancelled.
+    // The fill also stops, making no further row, when the records are
+    // dropped or the rows rebuilt while its progress lets events through.
     template <class MakeRow>
     void FillRows(std::size_t count, MakeRow makeRow) {
-        BeginFill(count);
+        std::unique_ptr<Progress> progress;
+        const unsigned fill = BeginFill(count, progress);
         for (std::size_t i = 0; i < count; ++i) {
             m_rows.Add([&](ListRowBuilder& row) { makeRow(i, row); });
-            if (!StepFill()) break;
+            if (!StepFill(fill, *progress)) break;
         }
-        EndFill();
+        EndFill(fill);
     }
     Prompt& GetPrompt() const { return m_prompt; }
     ProgressHost& GetProgressHost() const { return m_progress; }
 
 private:
-    void BeginFill(std::size_t count);
-    bool StepFill();
-    void EndFill();
+    unsigned BeginFill(std::size_t count, std::unique_ptr<Progress>& progress);
+    bool StepFill(unsigned fill, Progress& progress);
+    void EndFill(unsigned fill);
+    void OpenReset();
+    void CloseReset();
     void Insert(CharFormat format, bool bold, const std::string& text);
     void Raw(const std::string& text, bool blank, int bold);
 
@@ -135,7 +140,9 @@ private:
     ListObserver* m_observer = nullptr;
     ListRows m_rows;
     int m_nCurrentRow = -1;  // the list's selected row
-    std::unique_ptr<Progress> m_fillProgress;
+    unsigned m_fills = 0;       // fills begun so far
+    unsigned m_activeFill = 0;  // the fill that owns the rows, 0 for none
+    bool m_resetOpen = false;   // the observer heard RowsAboutToReset and awaits RowsReset
 };
 
 }  // namespace daskel

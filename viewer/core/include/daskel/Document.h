@@ -52,7 +52,8 @@ public:
 
     // The document manager's read of a newly opened document.
     bool Serialize(const std::string& path, Prompt& prompt, ProgressHost& progress);
-    // Reads a file into this document behind a progress indicator.
+    // Reads a file into this document behind a progress indicator; false,
+    // reading nothing, when asked while a read of this document runs.
     bool LoadFile(const std::string& path, Prompt& prompt, ProgressHost& progress);
     // The document's own Open: reads the file into this document and tells
     // every view to start over. The path name and title stay.
@@ -78,6 +79,7 @@ private:
     std::vector<CBaseDaskel*> m_views;
     std::string m_strPathName;
     std::string m_strTitle;
+    bool m_bReading = false;
 };
 
 class C7kDaskelDoc : public CDaskelDoc {
