@@ -489,8 +489,8 @@ struct HacReader::Impl {
         const std::uint8_t* p = buf.data();
         SingleTargetParameter st;
         st.m_startLogTime = tupleTime();
-        st.m_splitBeamParameterChannelId = u16(p, 12);
-        st.m_parentSoftChannelId = u16(p, 14);
+        st.m_parentSoftChannelId = u16(p, 12);
+        st.m_splitBeamParameterChannelId = u16(p, 14);
         st.m_minimumValue = i16(p, 16) * 0.01;
         st.m_minimumEchoLength = u16(p, 18) * 0.01;
         st.m_maximumEchoLenght = u16(p, 20) * 0.01;
