@@ -595,6 +595,9 @@ struct HacReader::Impl {
             completeFan(done);
         }
         if (it == pending.end()) {
+            // Targets follow their ping: those held for this ping number
+            // were read with an earlier reading of it (before a seek).
+            objects.GetPingFanContainer()->RemoveSingleTargets(sounder->m_SounderId, pingNumber);
             PendingFan f;
             f.sounder = sounder;
             f.pingNumber = pingNumber;

@@ -70,18 +70,28 @@ Outcome readBytes(const Bytes& bytes, const std::string& path)
     r->ReadSounderConfig();
     // Each chunk reads at least one tuple or ends the run: a file of n bytes
     // needs fewer than n chunks.
-    for (std::size_t guard = 0; guard <= bytes.size() + 2; ++guard) {
-        r->SyncReadChunk();
-        ChunckEventList ev;
-        r->WaitEndChunck(&ev);
-        if (ev.m_endOfRun) {
-            o.ended = true;
-            break;
+    auto readToEnd = [&] {
+        for (std::size_t guard = 0; guard <= bytes.size() + 2; ++guard) {
+            r->SyncReadChunk();
+            ChunckEventList ev;
+            r->WaitEndChunck(&ev);
+            if (ev.m_endOfRun)
+                return true;
         }
-    }
+        return false;
+    };
+    o.ended = readToEnd();
     o.fans = fans().GetNbFan();
+    // A seek to the middle of the pings the opening scan indexed, and again to the end.
+    const auto& index = r->GetHacReader()->GetPingIndex();
+    if (o.ended && !index.empty()) {
+        GoToTarget target;
+        target.m_time = index[index.size() / 2].time;
+        r->GoTo(target);
+        o.ended = readToEnd();
+    }
     std::set<std::tuple<std::uint32_t, std::uint16_t, std::uint32_t>> seen;  // fans sharing a time and sounder
-    for (std::uint64_t i = 0; i < o.fans; ++i) {
+    for (std::uint64_t i = 0; i < fans().GetNbFan(); ++i) {
         PingFan* f = fanAt(i);
         if (!f)
             continue;

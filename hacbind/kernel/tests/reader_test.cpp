@@ -338,6 +338,29 @@ TEST_F(ReaderTest, FolderRunLimitsAndSeek)
     EXPECT_TRUE(log().anyWarningHas("No ping at or after"));
 }
 
+// Pings read again after a seek keep the targets their tuples hold, once.
+TEST_F(ReaderTest, TargetsReadAgainAfterASeekAreNotDoubled)
+{
+    open(fixture("splitbeam.hac"));
+    readAll();
+    const std::size_t once = fans().CountTargets();
+    ASSERT_GT(once, 0u);
+    ReaderCtrl* r = ReaderCtrl::getInstance();
+    GoToTarget target;
+    target.m_byPingId = true;
+    target.m_pingId = 1;
+    ASSERT_TRUE(r->GoTo(target));
+    readAll();
+    EXPECT_EQ(fans().GetNbFan(), 2u * kSplitPings);
+    EXPECT_EQ(fans().CountTargets(), once);
+    for (std::uint64_t i = 0; i < fans().GetNbFan(); ++i) {
+        PingFan* f = fanAt(i);
+        PingFanSingleTarget* st = fans().GetPingFanSingleTarget(f->m_ObjectTime, kSplitSounderId);
+        const std::uint64_t groups = st ? st->GetNumberOfTarget() : 0;
+        EXPECT_LE(groups, 1u) << "ping " << f->m_pingHacId;
+    }
+}
+
 // A whole run read chunk by chunk gives every fan once, in order.
 TEST_F(ReaderTest, FolderRunReadsAcrossFiles)
 {

@@ -61,6 +61,10 @@ public:
     PingFan& AddFan(std::unique_ptr<PingFan> fan);
     // Targets of (sounder id, HAC ping number), created on first use.
     PingFanSingleTarget& SingleTargetsFor(std::uint32_t sounderId, std::uint32_t pingHacId);
+    void RemoveSingleTargets(std::uint32_t sounderId, std::uint32_t pingHacId)
+    {
+        m_targets.erase({sounderId, pingHacId});
+    }
     std::uint64_t NextPingId() { return m_nextPingId++; }
     void ResetPingIds() { m_nextPingId = 1; }
     TimeObjectContainer* GetTimeContainer() { return &m_timeView; }
