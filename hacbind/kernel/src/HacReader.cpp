@@ -23,6 +23,9 @@ constexpr double kEarthRadius = 6371000.0;
 constexpr unsigned kMaxDamagedPerFile = 100;
 // Elements of one transducer's polar grids in one ping fan (beams x samples).
 constexpr std::size_t kMaxGridElements = std::size_t(1) << 24;
+// Elements of the grids of all the fans held: a few bytes of sample numbers
+// or zero runs may ask for millions of samples in every fan.
+constexpr std::uint64_t kMaxHeldGridElements = std::uint64_t(1) << 27;
 
 struct ChannelPing {
     std::int32_t bottom = kBottomNotFound;
@@ -130,6 +133,7 @@ struct HacReader::Impl {
 
     Counters* counters = nullptr;
     WriteAlgorithm* writer = nullptr;
+    std::uint64_t maxHeldGridElements = kMaxHeldGridElements;
 
     // Fans completed by the current chunk.
     std::vector<PingFan*> completed;
@@ -717,6 +721,7 @@ struct HacReader::Impl {
         if (f.attributes)
             fan->SetNavigationAttribute(*f.attributes);
         std::size_t k = 0;
+        std::uint64_t fanElements = 0;
         for (unsigned t = 0; t < s.m_numberOfTransducer; ++t) {
             Transducer* tr = s.GetTransducer(t);
             std::size_t samples = 0;
@@ -739,6 +744,15 @@ struct HacReader::Impl {
                               std::to_string(s.m_SounderId) + " cut to " + std::to_string(gridSamples) +
                               " samples per beam");
             }
+            const std::uint64_t held = fans.GetGridElements() + fanElements;
+            const std::uint64_t room = held < maxHeldGridElements ? maxHeldGridElements - held : 0;
+            if (beams > 0 && gridSamples > room / beams) {
+                gridSamples = static_cast<std::size_t>(room / beams);
+                HLog::Warning("HAC ping " + std::to_string(f.pingNumber) + " of sounder " +
+                              std::to_string(s.m_SounderId) + " cut to " + std::to_string(gridSamples) +
+                              " samples per beam: the ping fans held fill the kernel's memory");
+            }
+            fanElements += static_cast<std::uint64_t>(beams) * gridSamples;
             auto mem = std::make_unique<MemoryStruct>(beams, gridSamples, angles, false);
             for (unsigned c = 0; c < tr->m_numberOfSoftChannel; ++c, ++k) {
                 SoftChannel* ch = tr->getSoftChannelPolarX(c);
@@ -884,6 +898,8 @@ HacReader::HacReader(HacObjectMgr& objects, WriteAlgorithm* writer)
 }
 
 HacReader::~HacReader() = default;
+
+void HacReader::SetMaxHeldGridElements(std::uint64_t elements) { m_impl->maxHeldGridElements = elements; }
 
 void HacReader::Close()
 {

@@ -59,6 +59,9 @@ public:
     bool RemovePing(std::uint64_t pingId);
 
     PingFan& AddFan(std::unique_ptr<PingFan> fan);
+    // Elements of the polar grids of the fans held (beams x samples, summed
+    // over transducers and fans), as they were when each fan was added.
+    std::uint64_t GetGridElements() const { return m_gridElements; }
     // Targets of (sounder id, HAC ping number), created on first use.
     PingFanSingleTarget& SingleTargetsFor(std::uint32_t sounderId, std::uint32_t pingHacId);
     void RemoveSingleTargets(std::uint32_t sounderId, std::uint32_t pingHacId)
@@ -76,6 +79,7 @@ private:
     TimeObjectContainer m_timeView;
     std::map<std::pair<std::uint32_t, std::uint32_t>, PingFanSingleTarget> m_targets;
     std::uint64_t m_nextPingId = 1;
+    std::uint64_t m_gridElements = 0;
 };
 
 struct SplitBeamPair {
