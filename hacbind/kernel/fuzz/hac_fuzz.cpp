@@ -14,10 +14,16 @@ namespace {
 
 void quiet(const char*) {}
 
+// The reader reads files: each input goes to one scratch file, removed at exit.
+struct ScratchFile {
+    std::string path = "/tmp/hac_fuzz_" + std::to_string(::getpid()) + ".hac";
+    ~ScratchFile() { std::remove(path.c_str()); }
+};
+
 const std::string& inputPath()
 {
-    static const std::string path = "/tmp/hac_fuzz_" + std::to_string(::getpid()) + ".hac";
-    return path;
+    static const ScratchFile scratch;
+    return scratch.path;
 }
 
 void readToEnd(ReaderCtrl* r, std::size_t guard)
