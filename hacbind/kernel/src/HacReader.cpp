@@ -121,6 +121,8 @@ struct HacReader::Impl {
 
     // Pings being gathered, by sounder id.
     std::map<std::uint32_t, PendingFan> pending;
+    // Time of each (sounder id, ping number) read since the stream opened.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, HacTime> pingTimes;
 
     // Navigation.
     std::optional<NavPosition> position;
@@ -158,6 +160,7 @@ struct HacReader::Impl {
         unknownChannels.clear();
         unknownSubChannels.clear();
         pending.clear();
+        pingTimes.clear();
         pendingWrites.clear();
         position.reset();
         previousPosition.reset();
@@ -599,13 +602,18 @@ struct HacReader::Impl {
             completeFan(done);
         }
         if (it == pending.end()) {
-            // Targets follow their ping: those held for this ping number
-            // were read with an earlier reading of it (before a seek).
-            objects.GetPingFanContainer()->RemoveSingleTargets(sounder->m_SounderId, pingNumber);
+            // Targets follow their ping: the same ping read again (after a
+            // seek) drops those its earlier reading attached. A ping number
+            // met again at another time (a restarted count) keeps them.
+            const HacTime fanTime = time + sounder->m_timeShift;
+            auto [seenAt, first] = pingTimes.try_emplace({sounder->m_SounderId, pingNumber}, fanTime);
+            if (!first && seenAt->second == fanTime)
+                objects.GetPingFanContainer()->RemoveSingleTargets(sounder->m_SounderId, pingNumber);
+            seenAt->second = fanTime;
             PendingFan f;
             f.sounder = sounder;
             f.pingNumber = pingNumber;
-            f.time = time + sounder->m_timeShift;
+            f.time = fanTime;
             f.position = position;
             f.attitude = attitude;
             f.attributes = attributes;
