@@ -605,15 +605,15 @@ struct HacReader::Impl {
             // Targets follow their ping: the same ping read again (after a
             // seek) drops those its earlier reading attached. A ping number
             // met again at another time (a restarted count) keeps them.
-            const HacTime fanTime = time + sounder->m_timeShift;
-            auto [seenAt, first] = pingTimes.try_emplace({sounder->m_SounderId, pingNumber}, fanTime);
-            if (!first && seenAt->second == fanTime)
+            // The tuple's own time: a time shift set in between changes nothing.
+            auto [seenAt, first] = pingTimes.try_emplace({sounder->m_SounderId, pingNumber}, time);
+            if (!first && seenAt->second == time)
                 objects.GetPingFanContainer()->RemoveSingleTargets(sounder->m_SounderId, pingNumber);
-            seenAt->second = fanTime;
+            seenAt->second = time;
             PendingFan f;
             f.sounder = sounder;
             f.pingNumber = pingNumber;
-            f.time = fanTime;
+            f.time = time + sounder->m_timeShift;
             f.position = position;
             f.attitude = attitude;
             f.attributes = attributes;
