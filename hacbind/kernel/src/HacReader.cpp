@@ -23,6 +23,9 @@ constexpr double kEarthRadius = 6371000.0;
 constexpr unsigned kMaxDamagedPerFile = 100;
 // Elements of one transducer's polar grids in one ping fan (beams x samples).
 constexpr std::size_t kMaxGridElements = std::size_t(1) << 24;
+// Elements of the grids of all the fans held: a few bytes of sample numbers
+// or zero runs may ask for millions of samples in every fan.
+constexpr std::uint64_t kMaxHeldGridElements = std::uint64_t(1) << 27;
 
 struct ChannelPing {
     std::int32_t bottom = kBottomNotFound;
@@ -118,6 +121,8 @@ struct HacReader::Impl {
 
     // Pings being gathered, by sounder id.
     std::map<std::uint32_t, PendingFan> pending;
+    // Time of each (sounder id, ping number) read since the stream opened.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, HacTime> pingTimes;
 
     // Navigation.
     std::optional<NavPosition> position;
@@ -130,6 +135,7 @@ struct HacReader::Impl {
 
     Counters* counters = nullptr;
     WriteAlgorithm* writer = nullptr;
+    std::uint64_t maxHeldGridElements = kMaxHeldGridElements;
 
     // Fans completed by the current chunk.
     std::vector<PingFan*> completed;
@@ -154,6 +160,7 @@ struct HacReader::Impl {
         unknownChannels.clear();
         unknownSubChannels.clear();
         pending.clear();
+        pingTimes.clear();
         pendingWrites.clear();
         position.reset();
         previousPosition.reset();
@@ -489,8 +496,8 @@ struct HacReader::Impl {
         const std::uint8_t* p = buf.data();
         SingleTargetParameter st;
         st.m_startLogTime = tupleTime();
-        st.m_splitBeamParameterChannelId = u16(p, 12);
-        st.m_parentSoftChannelId = u16(p, 14);
+        st.m_parentSoftChannelId = u16(p, 12);
+        st.m_splitBeamParameterChannelId = u16(p, 14);
         st.m_minimumValue = i16(p, 16) * 0.01;
         st.m_minimumEchoLength = u16(p, 18) * 0.01;
         st.m_maximumEchoLenght = u16(p, 20) * 0.01;
@@ -595,6 +602,14 @@ struct HacReader::Impl {
             completeFan(done);
         }
         if (it == pending.end()) {
+            // Targets follow their ping: the same ping read again (after a
+            // seek) drops those its earlier reading attached. A ping number
+            // met again at another time (a restarted count) keeps them.
+            // The tuple's own time: a time shift set in between changes nothing.
+            auto [seenAt, first] = pingTimes.try_emplace({sounder->m_SounderId, pingNumber}, time);
+            if (!first && seenAt->second == time)
+                objects.GetPingFanContainer()->RemoveSingleTargets(sounder->m_SounderId, pingNumber);
+            seenAt->second = time;
             PendingFan f;
             f.sounder = sounder;
             f.pingNumber = pingNumber;
@@ -714,6 +729,7 @@ struct HacReader::Impl {
         if (f.attributes)
             fan->SetNavigationAttribute(*f.attributes);
         std::size_t k = 0;
+        std::uint64_t fanElements = 0;
         for (unsigned t = 0; t < s.m_numberOfTransducer; ++t) {
             Transducer* tr = s.GetTransducer(t);
             std::size_t samples = 0;
@@ -736,6 +752,15 @@ struct HacReader::Impl {
                               std::to_string(s.m_SounderId) + " cut to " + std::to_string(gridSamples) +
                               " samples per beam");
             }
+            const std::uint64_t held = fans.GetGridElements() + fanElements;
+            const std::uint64_t room = held < maxHeldGridElements ? maxHeldGridElements - held : 0;
+            if (beams > 0 && gridSamples > room / beams) {
+                gridSamples = static_cast<std::size_t>(room / beams);
+                HLog::Warning("HAC ping " + std::to_string(f.pingNumber) + " of sounder " +
+                              std::to_string(s.m_SounderId) + " cut to " + std::to_string(gridSamples) +
+                              " samples per beam: the ping fans held fill the kernel's memory");
+            }
+            fanElements += static_cast<std::uint64_t>(beams) * gridSamples;
             auto mem = std::make_unique<MemoryStruct>(beams, gridSamples, angles, false);
             for (unsigned c = 0; c < tr->m_numberOfSoftChannel; ++c, ++k) {
                 SoftChannel* ch = tr->getSoftChannelPolarX(c);
@@ -881,6 +906,8 @@ HacReader::HacReader(HacObjectMgr& objects, WriteAlgorithm* writer)
 }
 
 HacReader::~HacReader() = default;
+
+void HacReader::SetMaxHeldGridElements(std::uint64_t elements) { m_impl->maxHeldGridElements = elements; }
 
 void HacReader::Close()
 {

@@ -211,7 +211,7 @@ struct WriteAlgorithm::Impl {
                 if (!p)
                     continue;
                 TupleOut t(kSingleTargetParameter);
-                t.time(p->m_startLogTime).u16(p->m_splitBeamParameterChannelId).u16(ch->m_softChannelId)
+                t.time(p->m_startLogTime).u16(ch->m_softChannelId).u16(p->m_splitBeamParameterChannelId)
                     .i16(scaled<std::int16_t>(p->m_minimumValue, 0.01))
                     .u16(scaled<std::uint16_t>(p->m_minimumEchoLength, 0.01))
                     .u16(scaled<std::uint16_t>(p->m_maximumEchoLenght, 0.01))

@@ -70,8 +70,23 @@ PingFanSingleTarget* PingFanContainer::GetPingFanSingleTarget(HacTime fanTime, s
     return nullptr;
 }
 
+namespace {
+
+std::uint64_t gridElementsOf(PingFan& fan)
+{
+    std::uint64_t n = 0;
+    MemorySet* set = fan.GetMemorySet();
+    for (unsigned t = 0; t < set->GetMemoryStructCount(); ++t)
+        if (MemoryStruct* m = set->GetMemoryStruct(t))
+            n += m->GetAmplitude()->GetSize();
+    return n;
+}
+
+}  // namespace
+
 void PingFanContainer::RemoveAllFan()
 {
+    m_gridElements = 0;
     m_fans.clear();
     m_targets.clear();
 }
@@ -83,6 +98,9 @@ void PingFanContainer::RemoveAllFan(std::uint32_t sounderId)
                                     return f->GetSounder()->m_SounderId == sounderId;
                                 }),
                  m_fans.end());
+    m_gridElements = 0;
+    for (auto& f : m_fans)
+        m_gridElements += gridElementsOf(*f);
     for (auto it = m_targets.begin(); it != m_targets.end();) {
         if (it->first.first == sounderId)
             it = m_targets.erase(it);
@@ -97,12 +115,14 @@ bool PingFanContainer::RemovePing(std::uint64_t pingId)
                            [pingId](const std::unique_ptr<PingFan>& f) { return f->m_pingId == pingId; });
     if (it == m_fans.end())
         return false;
+    m_gridElements -= std::min(m_gridElements, gridElementsOf(**it));
     m_fans.erase(it);
     return true;
 }
 
 PingFan& PingFanContainer::AddFan(std::unique_ptr<PingFan> fan)
 {
+    m_gridElements += gridElementsOf(*fan);
     m_fans.push_back(std::move(fan));
     return *m_fans.back();
 }

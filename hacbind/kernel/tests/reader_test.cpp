@@ -247,6 +247,52 @@ TEST_F(ReaderTest, HugePolarGridsAreCut)
     EXPECT_EQ(fanAt(0)->GetBeamData(0)->m_sampleCount, 65536u);
 }
 
+// One sample number far out makes every later fan of the transducer as deep:
+// the grids of the fans held stay within the reader's limit, and the room
+// comes back once the fans are cleared.
+TEST_F(ReaderTest, GridsOfTheFansHeldStayWithinTheLimit)
+{
+    Bytes file = signature();
+    const int beams = 16;
+    const int pings = 10;
+    auto add = [&file](const Bytes& b) { file.insert(file.end(), b.begin(), b.end()); };
+    add(genericSounder(41, beams, 1500.0));
+    for (int c = 0; c < beams; ++c)
+        add(genericChannel({static_cast<std::uint16_t>(200 + c), 41, 0.1, 100000, 0, 1, 0}));
+    add(pingU16({kBaseSeconds, 0}, 200, 1, 0, {{65535, -100}}));
+    for (int p = 2; p <= pings; ++p)
+        add(pingU16({kBaseSeconds + std::uint32_t(p), 0}, 200, p, 0, {}));
+    add(endOfFile({kBaseSeconds + 60, 0}));
+    const std::string path = fixture("deep.hac");
+    ASSERT_TRUE(writeFile(path, file));
+    const std::uint64_t perFan = std::uint64_t(beams) * 65536;
+    const std::uint64_t limit = 3 * perFan + perFan / 2;
+    open(path);  // the reader exists from the first opening on
+    struct Limit {
+        explicit Limit(std::uint64_t n) { ReaderCtrl::getInstance()->GetHacReader()->SetMaxHeldGridElements(n); }
+        ~Limit() { ReaderCtrl::getInstance()->GetHacReader()->SetMaxHeldGridElements(std::uint64_t(1) << 27); }
+    } scoped(limit);
+    open(path);
+    readAll();
+    ASSERT_EQ(fans().GetNbFan(), static_cast<std::uint64_t>(pings));
+    EXPECT_LE(fans().GetGridElements(), limit);
+    const std::size_t cutSamples = static_cast<std::size_t>((limit - 3 * perFan) / beams);
+    const std::vector<std::size_t> depths = {65536, 65536, 65536, cutSamples, 0, 0, 0, 0, 0, 0};
+    for (int p = 0; p < pings; ++p)
+        EXPECT_EQ(fanAt(p)->GetMemorySet()->GetMemoryStruct(0)->GetAmplitude()->GetInnerCount(), depths[p])
+            << "fan " << p;
+    EXPECT_TRUE(log().anyWarningHas("fill the kernel's memory"));
+    fans().RemoveAllFan();
+    EXPECT_EQ(fans().GetGridElements(), 0u);
+    log().clear();
+    open(path);
+    setChunk(1);
+    readAll();
+    EXPECT_EQ(fanAt(0)->GetMemorySet()->GetMemoryStruct(0)->GetAmplitude()->GetInnerCount(), 65536u);
+    ASSERT_TRUE(fans().RemovePing(fanAt(0)->m_pingId));
+    EXPECT_LE(fans().GetGridElements(), limit - perFan);
+}
+
 TEST_F(ReaderTest, SourcesThatCannotBeRead)
 {
     struct Case {
@@ -336,6 +382,29 @@ TEST_F(ReaderTest, FolderRunLimitsAndSeek)
     target.m_time = HacTime(500, 0);
     EXPECT_FALSE(r->GoTo(target));
     EXPECT_TRUE(log().anyWarningHas("No ping at or after"));
+}
+
+// Pings read again after a seek keep the targets their tuples hold, once.
+TEST_F(ReaderTest, TargetsReadAgainAfterASeekAreNotDoubled)
+{
+    open(fixture("splitbeam.hac"));
+    readAll();
+    const std::size_t once = fans().CountTargets();
+    ASSERT_GT(once, 0u);
+    ReaderCtrl* r = ReaderCtrl::getInstance();
+    GoToTarget target;
+    target.m_byPingId = true;
+    target.m_pingId = 1;
+    ASSERT_TRUE(r->GoTo(target));
+    readAll();
+    EXPECT_EQ(fans().GetNbFan(), 2u * kSplitPings);
+    EXPECT_EQ(fans().CountTargets(), once);
+    for (std::uint64_t i = 0; i < fans().GetNbFan(); ++i) {
+        PingFan* f = fanAt(i);
+        PingFanSingleTarget* st = fans().GetPingFanSingleTarget(f->m_ObjectTime, kSplitSounderId);
+        const std::uint64_t groups = st ? st->GetNumberOfTarget() : 0;
+        EXPECT_LE(groups, 1u) << "ping " << f->m_pingHacId;
+    }
 }
 
 // A whole run read chunk by chunk gives every fan once, in order.

@@ -59,8 +59,15 @@ public:
     bool RemovePing(std::uint64_t pingId);
 
     PingFan& AddFan(std::unique_ptr<PingFan> fan);
+    // Elements of the polar grids of the fans held (beams x samples, summed
+    // over transducers and fans), as they were when each fan was added.
+    std::uint64_t GetGridElements() const { return m_gridElements; }
     // Targets of (sounder id, HAC ping number), created on first use.
     PingFanSingleTarget& SingleTargetsFor(std::uint32_t sounderId, std::uint32_t pingHacId);
+    void RemoveSingleTargets(std::uint32_t sounderId, std::uint32_t pingHacId)
+    {
+        m_targets.erase({sounderId, pingHacId});
+    }
     std::uint64_t NextPingId() { return m_nextPingId++; }
     void ResetPingIds() { m_nextPingId = 1; }
     TimeObjectContainer* GetTimeContainer() { return &m_timeView; }
@@ -72,6 +79,7 @@ private:
     TimeObjectContainer m_timeView;
     std::map<std::pair<std::uint32_t, std::uint32_t>, PingFanSingleTarget> m_targets;
     std::uint64_t m_nextPingId = 1;
+    std::uint64_t m_gridElements = 0;
 };
 
 struct SplitBeamPair {

@@ -1,0 +1,72 @@
+// libFuzzer target: any bytes as a HAC file, opened, read to its end, read
+// again after a seek to its middle ping, then dropped.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "HacReader.h"
+#include "hackernel/HacKernel.h"
+
+namespace {
+
+void quiet(const char*) {}
+
+// The reader reads files: each input goes to one scratch file, removed at exit.
+struct ScratchFile {
+    std::string path = "/tmp/hac_fuzz_" + std::to_string(::getpid()) + ".hac";
+    ~ScratchFile() { std::remove(path.c_str()); }
+};
+
+const std::string& inputPath()
+{
+    static const ScratchFile scratch;
+    return scratch.path;
+}
+
+void readToEnd(ReaderCtrl* r, std::size_t guard)
+{
+    for (std::size_t i = 0; i <= guard; ++i) {
+        r->SyncReadChunk();
+        ChunckEventList ev;
+        r->WaitEndChunck(&ev);
+        if (ev.m_endOfRun)
+            return;
+    }
+    __builtin_trap();  // a chunk that reads nothing and does not end the run
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    HLog::setCBText(quiet);
+    HLog::setCBWarning(quiet);
+    HLog::setCBError(quiet);
+    std::FILE* f = std::fopen(inputPath().c_str(), "wb");
+    if (!f)
+        return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+
+    ReaderCtrl* r = ReaderCtrl::getInstance();
+    ReaderParameter p;
+    p.m_chunkNumberOfPingFan = 4;
+    r->SetReaderParameter(p);
+    PlvFileRun run;
+    run.SetSourceName(inputPath().c_str());
+    r->OpenHACFileStream(run);
+    r->ReadSounderConfig();
+    readToEnd(r, size + 2);
+    const auto& index = r->GetHacReader()->GetPingIndex();
+    if (!index.empty()) {
+        GoToTarget target;
+        target.m_time = index[index.size() / 2].time;
+        r->GoTo(target);
+        readToEnd(r, size + 2);
+    }
+    Kernel::GetInstance()->GetObjectMgr()->GetPingFanContainer()->RemoveAllFan();
+    return 0;
+}
