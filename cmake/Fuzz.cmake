@@ -1,0 +1,31 @@
+# libFuzzer targets: built with clang++ as small projects of their own (the
+# main build may use g++), and run by CTest for a bounded time. A fuzzer
+# carries its own sanitizers, so it runs once, from the normal build.
+find_program(SONAR_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
+
+# sonar_add_fuzz_test(NAME SOURCE_DIR dir LABEL label SECONDS n [EXTRA_CORPUS dir])
+# SOURCE_DIR builds the programs NAME (the fuzzer) and NAME_seeds (writes the
+# seed corpus into the folder it is given).
+function(sonar_add_fuzz_test name)
+  cmake_parse_arguments(F "" "SOURCE_DIR;LABEL;SECONDS;EXTRA_CORPUS" "" ${ARGN})
+  if(NOT SONAR_CLANGXX OR SONAR_SANITIZE)
+    if(NOT SONAR_CLANGXX)
+      message(STATUS "clang++ not found: the ${name} fuzz target is not built")
+    endif()
+    return()
+  endif()
+  include(ExternalProject)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  ExternalProject_Add(${name}_build
+      SOURCE_DIR ${F_SOURCE_DIR}
+      BINARY_DIR ${dir}
+      CMAKE_ARGS -DCMAKE_CXX_COMPILER=${SONAR_CLANGXX} -DSONAR_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+      BUILD_COMMAND ${CMAKE_COMMAND} --build ${dir} -j 2
+      INSTALL_COMMAND ""
+      BUILD_ALWAYS ON)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND}
+      -DFUZZER=${dir}/${name} -DSEEDS=${dir}/${name}_seeds
+      -DCORPUS=${dir}/run/corpus -DSECONDS=${F_SECONDS} "-DEXTRA_CORPUS=${F_EXTRA_CORPUS}"
+      -P ${CMAKE_SOURCE_DIR}/cmake/run-fuzz.cmake)
+  set_tests_properties(${name} PROPERTIES LABELS ${F_LABEL} TIMEOUT 900)
+endfunction()
