@@ -1,0 +1,70 @@
+% physical_memory_kib, disk_space_mib and file_relocate: values against the
+% system's own reports, renames, and the checks with their exact texts and
+% identifiers.
+
+1;  % a script, not a function file
+
+function expect_error(f, text, id, nout)
+  if nargin < 4
+    nout = 1;
+  end
+  try
+    out = cell(1, nout);
+    [out{:}] = f();
+  catch err
+    assert(strcmp(err.message, text), sprintf('got "%s", expected "%s"', err.message, text));
+    assert(strcmp(err.identifier, id), sprintf('got id "%s", expected "%s"', err.identifier, id));
+    return;
+  end
+  error('no error, expected "%s"', text);
+end
+
+% Memory: the total is MemTotal of /proc/meminfo, in KiB.
+[total, avail] = physical_memory_kib();
+[~, line] = system('grep ^MemTotal: /proc/meminfo');
+assert(total == sscanf(line, 'MemTotal: %d'));
+assert(avail > 0 && avail <= total);
+t1 = physical_memory_kib(1, 'x', {});   % inputs are not looked at
+assert(t1 == total);
+expect_error(@() physical_memory_kib(), 'Too many output arguments.', '', 3);
+
+% Disk space: all free blocks of the volume (stat -f's "Free", not "Available").
+d = tempname(); mkdir(d);
+[all_mib, free_mib] = disk_space_mib(d);
+[~, out] = system(sprintf('stat -f -c "%%S %%b %%f" %s', d));
+v = sscanf(out, '%d %d %d');
+assert(all_mib == floor(v(1) * v(2) / 2^20));
+assert(abs(free_mib - floor(v(1) * v(3) / 2^20)) <= 1);   % the volume may change in between
+[a, b] = disk_space_mib('/no/such/folder/anywhere');
+assert(isnan(a) && isnan(b));
+expect_error(@() disk_space_mib(3), 'Input must be a string.', 'MATLAB:diskSpaceQuery:inputNotString', 2);
+expect_error(@() disk_space_mib(), 'bin_average_omp requiert 1 arguments', '', 2);
+expect_error(@() disk_space_mib(3, 4), 'Input must be a string.', 'MATLAB:diskSpaceQuery:inputNotString', 2);
+expect_error(@() disk_space_mib(d, d), 'bin_average_omp requiert 1 arguments', '', 2);
+expect_error(@() disk_space_mib(d), 'bin_average_omp requiert 2 arguments', '', 1);
+
+% Renames.
+src = fullfile(d, 'a.dat'); fid = fopen(src, 'w'); fwrite(fid, 'alpha'); fclose(fid);
+mkdir(fullfile(d, 'sub'));
+dst = fullfile(d, 'sub', 'b.dat');
+ok = file_relocate(src, dst);
+assert(islogical(ok) && isequal(size(ok), [1 1]) && ok);
+assert(exist(dst, 'file') == 2 && exist(src, 'file') == 0);
+assert(~file_relocate(src, dst));   % again: nothing to rename
+other = fullfile(d, 'c.dat'); fid = fopen(other, 'w'); fwrite(fid, 'gamma'); fclose(fid);
+assert(~file_relocate(other, dst));  % an existing target is never replaced
+fid = fopen(dst); assert(strcmp(char(fread(fid)'), 'alpha')); fclose(fid);
+assert(~file_relocate(fullfile(d, 'sub'), fullfile(d, 'sub2')));  % folders are refused
+if exist('/dev/shm', 'dir')
+  shm = tempname('/dev/shm');
+  assert(file_relocate(other, shm));
+  assert(exist(other, 'file') == 0);
+  fid = fopen(shm); assert(strcmp(char(fread(fid)'), 'gamma')); fclose(fid);
+  delete(shm);
+end
+expect_error(@() file_relocate(1, 'x'), 'Input must be a string.', 'MATLAB:fileRelocate:inputNotString');
+expect_error(@() file_relocate('x', 2), 'Output must be a string.', 'MATLAB:fileRelocate:outputNotString');
+expect_error(@() file_relocate('x'), 'bin_average_omp requiert 2 arguments', '');
+expect_error(@() file_relocate(), 'bin_average_omp requiert 2 arguments', '');
+expect_error(@() file_relocate('x', 'y', 'z'), 'bin_average_omp requiert 2 arguments', '');
+delete(dst); rmdir(fullfile(d, 'sub')); rmdir(d);
