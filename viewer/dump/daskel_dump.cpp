@@ -1,6 +1,8 @@
 // daskel-dump: reads one file with the viewer's readers, chosen by extension
 // as the shell chooses, and prints every list row, then every record's
 // display as plain text, then a line counting records, notes and prompts.
+// With --formats each run not in the normal format is marked <format>...</format>
+// ("raw bold" for bold raw text).
 // A test driver: built, not installed.
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,20 @@ size_t countOf(const std::string& text, const char* what) {
     return n;
 }
 
+// The pane's runs as text, each run not in the normal format between markers.
+std::string markedRuns(const RecordingSink& sink) {
+    std::string out;
+    for (const RecordingSink::Run& run : sink.runs) {
+        if (run.format == CharFormat::Normal) {
+            out += run.text;
+            continue;
+        }
+        const std::string name = std::string(CharFormatName(run.format)) + (run.bold ? " bold" : "");
+        out += "<" + name + ">" + run.text + "</" + name + ">";
+    }
+    return out;
+}
+
 void printPrompts(const RecordingPrompt& prompt, size_t from) {
     for (size_t i = from; i < prompt.messages.size(); ++i) std::printf("prompt: %s\n", prompt.messages[i].c_str());
 }
@@ -39,14 +55,16 @@ void printPrompts(const RecordingPrompt& prompt, size_t from) {
 
 int main(int argc, char** argv) {
     bool raw = false;
+    bool formats = false;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--raw") == 0) raw = true;
+        else if (std::strcmp(argv[i], "--formats") == 0) formats = true;
         else if (!path) path = argv[i];
         else path = nullptr, i = argc;
     }
     if (!path) {
-        std::fprintf(stderr, "usage: daskel-dump [--raw] FILE\n");
+        std::fprintf(stderr, "usage: daskel-dump [--raw] [--formats] FILE\n");
         return 2;
     }
 
@@ -58,7 +76,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    PlainTextSink sink;
+    RecordingSink sink;
     RecordingPrompt prompt;
     NullProgressHost progress;
     std::unique_ptr<CDaskelDoc> doc = entry->makeDocument();
@@ -88,7 +106,7 @@ int main(int argc, char** argv) {
         view->m_nSelected = -1;  // show even the row already shown by the first update
         view->SetCurrentRow(static_cast<int>(i));
         std::printf("== row %zu ==\n", i);
-        const std::string text = plainLines(sink.text);
+        const std::string text = plainLines(formats ? markedRuns(sink) : sink.Text());
         std::fputs(text.c_str(), stdout);
         if (!text.empty() && text.back() != '\n') std::fputc('\n', stdout);
         printPrompts(prompt, prompts);

@@ -38,10 +38,7 @@ bool IsValid7kHeader(const uint8_t header[64]) {
     if (r.u16(s7k::kProtocolVersion) != s7k::kProtocol) return false;
     if (r.u32(s7k::kSync) != s7k::kSyncPattern) return false;
     if (r.u32(s7k::kRecordSize) <= s7k::kHeaderSize) return false;
-    // Converters write a time of ten zero bytes when they have none: taken as unset, not as day 0.
-    bool unset = true;
-    for (uint64_t i = 0; i < 10; ++i) unset = unset && r.u8(s7k::kTime + i) == 0;
-    if (unset) return true;
+    // Day 0 fails, also when the whole time is zero (as some converters write it).
     const Time7k t = Time7k::read(r, s7k::kTime);
     if (t.day < 1 || t.day > 366) return false;
     // Written so that a NaN fails.

@@ -12,8 +12,11 @@ constexpr std::size_t kPrefetchAhead = 8;
 }  // namespace
 
 const std::vector<C7kDecoderEntry>& C7kDecoders() {
-    // One row per decoded record type: {7000, &C7kDaskel::ShowRecord7000}, ...
-    static const std::vector<C7kDecoderEntry> table = {};
+    static const std::vector<C7kDecoderEntry> table = {
+        {7000, &C7kDaskel::ShowRecord7000}, {7004, &C7kDaskel::ShowRecord7004}, {7019, &C7kDaskel::ShowRecord7019},
+        {7030, &C7kDaskel::ShowRecord7030}, {7200, &C7kDaskel::ShowRecord7200}, {1003, &C7kDaskel::ShowRecord1003},
+        {1010, &C7kDaskel::ShowRecord1010}, {1015, &C7kDaskel::ShowRecord1015}, {1016, &C7kDaskel::ShowRecord1016},
+    };
     return table;
 }
 
@@ -67,7 +70,7 @@ void C7kDaskel::Show7kRecord(const C7kData& record) {
     try {
         ShowRecordHeader(record);
         if (const C7kDecoder show = Find7kDecoder(record.GetRecordType())) {
-            (this->*show)(record);
+            show(*this, record.reader(), S7kDisplayOptions{});
         } else {
             ShowUnknownRecord(record);
         }
@@ -76,51 +79,54 @@ void C7kDaskel::Show7kRecord(const C7kData& record) {
     }
 }
 
-void C7kDaskel::ShowRecordHeader(const C7kData& record) {
+void C7kDaskel::ShowRecordHeader(const C7kData& record) { ShowRecordHeader(*this, record, S7kDisplayOptions{}); }
+
+void C7kDaskel::ShowRecordHeader(CBaseDaskel& out, const C7kData& record, const S7kDisplayOptions& options) {
     const BoundedReader r = record.reader();
-    ClearText();
+    if (options.clearPane) out.ClearText();
     const uint32_t type = r.u32(s7k::kRecordType);
-    AddTitle(Format("Record %d", static_cast<int>(type)), true);
-    AddText("\r\n");
-    AddHeading("Header", true);
-    AddField("Record type", type, true);
-    AddField("Time", timeText(Time7k::read(r, s7k::kTime), 6, 3), true);
-    AddField("Protocol version", r.u16(s7k::kProtocolVersion), true);
-    AddField("Offset start SYNC to start data", r.u16(s7k::kOffsetToData), true);
-    AddField("Sync pattern", r.u32(s7k::kSync), true);
-    AddField("Record size", r.u32(s7k::kRecordSize), true);
-    AddField("Optional data offset", r.u32(s7k::kOptionalDataOffset), true);
-    AddField("Optional data identifier", r.u32(s7k::kOptionalDataId), true);
-    AddField("Data Format version", r.u16(s7k::kDataFormatVersion), true);
-    AddField("Device id", r.u32(s7k::kDeviceId), true);
-    AddField("Reserved", r.u16(s7k::kReserved40), true);
-    AddField("System enum", r.u16(s7k::kSystemEnum), true);
-    AddField("Record counter", r.u32(s7k::kRecordCounter), true);
+    out.AddTitle(Format("Record %d", static_cast<int>(type)), true);
+    out.AddText("\r\n");
+    out.AddHeading("Header", true);
+    out.AddField("Record type", type, true);
+    out.AddField("Time", timeText(Time7k::read(r, s7k::kTime), 6, 3), true);
+    out.AddField("Protocol version", r.u16(s7k::kProtocolVersion), true);
+    out.AddField("Offset start SYNC to start data", r.u16(s7k::kOffsetToData), true);
+    out.AddField("Sync pattern", r.u32(s7k::kSync), true);
+    out.AddField("Record size", r.u32(s7k::kRecordSize), true);
+    out.AddField("Optional data offset", r.u32(s7k::kOptionalDataOffset), true);
+    out.AddField("Optional data identifier", r.u32(s7k::kOptionalDataId), true);
+    out.AddField("Data Format version", r.u16(s7k::kDataFormatVersion), true);
+    out.AddField("Device id", r.u32(s7k::kDeviceId), true);
+    out.AddField("Reserved", r.u16(s7k::kReserved40), true);
+    out.AddField("System enum", r.u16(s7k::kSystemEnum), true);
+    out.AddField("Record counter", r.u32(s7k::kRecordCounter), true);
     const uint16_t flags = r.u16(s7k::kFlags);
-    AddField("Flags", flags, true);
-    AddField("Reserved", r.u16(s7k::kReserved50), true);
-    AddField("Reserved", r.u32(s7k::kReserved52), true);
-    AddField("Total fragments", r.u32(s7k::kTotalFragments), true);
-    AddField("Fragments no.", r.u32(s7k::kFragmentNumber), true);
+    out.AddField("Flags", flags, true);
+    out.AddField("Reserved", r.u16(s7k::kReserved50), true);
+    out.AddField("Reserved", r.u32(s7k::kReserved52), true);
+    out.AddField("Total fragments", r.u32(s7k::kTotalFragments), true);
+    out.AddField("Fragments no.", r.u32(s7k::kFragmentNumber), true);
     if (flags & 1) {
         r.require(r.size() >= 4 ? r.size() - 4 : r.size(), 4);
-        AddField("Checksum", record.ChecksumHolds() ? "OK" : "Wrong", true);
+        out.AddField("Checksum", record.ChecksumHolds() ? "OK" : "Wrong", true);
     }
-    AddText("\r\n");
+    out.AddText("\r\n");
 }
 
-void C7kDaskel::ShowUnknownRecord(const C7kData& record) {
-    const BoundedReader r = record.reader();
-    AddHeading("Data section", true);
-    AddText("\r\n");
-    AddText("\r\n");
-    AddField("1st 20 bytes > ", "", false);
+void C7kDaskel::ShowUnknownRecord(const C7kData& record) { ShowUnknownRecord(*this, record.reader(), S7kDisplayOptions{}); }
+
+void C7kDaskel::ShowUnknownRecord(CBaseDaskel& out, const BoundedReader& r, const S7kDisplayOptions&) {
+    out.AddHeading("Data section", true);
+    out.AddText("\r\n");
+    out.AddText("\r\n");
+    out.AddField("1st 20 bytes > ", "", false);
     // Fewer than 20 when the record is shorter.
     const uint64_t held = r.size() > s7k::kDataSection ? r.size() - s7k::kDataSection : 0;
     const uint64_t count = held < 20 ? held : 20;
     for (uint64_t i = 0; i < count; ++i) {
-        if (i == 0 || i == 10) AddText("\r\n");
-        AddHexWord(r.u8(s7k::kDataSection + i), true, 0);
+        if (i == 0 || i == 10) out.AddText("\r\n");
+        out.AddHexWord(r.u8(s7k::kDataSection + i), true, 0);
     }
 }
 

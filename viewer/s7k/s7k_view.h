@@ -12,10 +12,19 @@
 
 namespace daskel {
 
-class C7kDaskel;
+class CBaseDaskel;
 
-// A display of one record type's data section, written after the header block.
-using C7kDecoder = void (C7kDaskel::*)(const C7kData& record);
+// How a 7k display differs when another format carries the record and shows it
+// after its own text.
+struct S7kDisplayOptions {
+    bool clearPane = true;    // the header block empties the pane first
+    bool showSonarId = true;  // false: "Sonar Id" reads "--not shown--" and its eight bytes are not read
+};
+
+// A display of one record type's data section, written after the header block
+// through the output functions of `out`. `record` holds the whole record (the
+// data section begins at offset 64). A field past the record's end throws RecordEnds.
+using C7kDecoder = void (*)(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
 struct C7kDecoderEntry {
     uint32_t type;
     C7kDecoder show;
@@ -47,6 +56,19 @@ public:
 
     void ShowRecordHeader(const C7kData& record);
     void ShowUnknownRecord(const C7kData& record);
+
+    // The displays themselves, usable from any view over any bytes.
+    static void ShowRecordHeader(CBaseDaskel& out, const C7kData& record, const S7kDisplayOptions& options);
+    static void ShowUnknownRecord(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord7000(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord7004(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord7019(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord7030(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord7200(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord1003(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord1010(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord1015(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord1016(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
 
     // The document's records (none when the document holds another handler).
     const C7kRecords& Records() const;

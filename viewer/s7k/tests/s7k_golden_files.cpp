@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
         writeFile(dir + "/mixed.s7k", build7kFile(mixed));
         writeFile(dir + "/damaged.s7k", build7kFile(damaged));
         writeFile(dir + "/cut.s7k", cut);
+        // One small well-formed record of each decoded type.
+        writeFile(dir + "/decoded.s7k", build7kFile(decodedRecords()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

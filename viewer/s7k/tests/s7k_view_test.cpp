@@ -350,19 +350,12 @@ TEST(C7kDaskel, RegisteredForS7kPaths) {
     }
 }
 
-TEST(C7kDaskel, ConverterWrittenSampleShowsEveryRecordWithoutNote) {
+TEST(C7kDaskel, ConverterWrittenSampleListsNothing) {
     const std::string path = std::string(SONAR_SAMPLES_DIR) + "/s7k/TN136HS.309.snipped.mb88.s7k";
     if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << "sample absent: " << path;
     Opened o(path);
-    EXPECT_TRUE(o.ok);
-    EXPECT_TRUE(o.prompt.messages.empty());
-    ASSERT_EQ(o.view->Rows().size(), 18u);
-    EXPECT_EQ(o.view->Rows()[0].Image(), IMAGE_HEADER);
-    EXPECT_EQ(o.view->Rows()[0].Text(1), "0 0  0: 0: 0.00");
-    for (int row = 0; row < 18; ++row) {
-        o.view->SetCurrentRow(row);
-        const std::string text = o.sink.Text();
-        EXPECT_EQ(text.rfind(row == 0 ? "Record 7200\r\n" : "Record 7051\r\n", 0), 0u) << row;
-        EXPECT_EQ(text.find("-- record ends"), std::string::npos) << row;
-    }
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.prompt.messages, std::vector<std::string>{"Invalid 7k record header"});
+    EXPECT_TRUE(o.view->Rows().empty());
+    EXPECT_EQ(o.sink.Text(), "");
 }
