@@ -31,8 +31,13 @@ S7kRecord record(uint32_t type, size_t dataBytes, size_t optionalBytes = 0) {
 }
 
 const std::vector<S7kRecord>& sweepRecords() {
-    static const std::vector<S7kRecord> records = {record(7200, 320), record(7000, 156), record(7004, 12 + 4 * 16),
-                                                   record(7006, 40, 24), record(1003, 37), record(7001, 1)};
+    static const std::vector<S7kRecord> records = [] {
+        std::vector<S7kRecord> all = {record(7200, 320), record(7000, 156), record(7004, 12 + 4 * 16),
+                                      record(7006, 40, 24), record(1003, 37), record(7001, 1)};
+        // Well-formed records of every decoded type, whose counts agree with their sizes.
+        for (const S7kRecord& r : fixture::decodedRecords()) all.push_back(r);
+        return all;
+    }();
     return records;
 }
 
