@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "RecordView.h"
@@ -44,6 +45,21 @@ enum Command {
     ID_APP_ABOUT = 57664, ID_APP_EXIT = 57665, ID_NEXT_PANE = 57680, ID_PREV_PANE = 57681,
     ID_VIEW_TOOLBAR = 59392, ID_VIEW_STATUS_BAR = 59393,
     ID_OPTIONS_SHOWRAW = 32772,
+};
+
+// The menu set of the XTF document type, the one type with a menu of its own.
+constexpr int XTF_MENU = 129;
+
+// A command whose prompt has no "\n" part has no tooltip: its toolbar button shows none.
+class NoToolTipFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        const auto* button = qobject_cast<QToolButton*>(watched);
+        return button && button->defaultAction() && button->defaultAction()->property(NO_TOOLTIP).toBool();
+    }
+    static constexpr const char* NO_TOOLTIP = "daskelNoToolTip";
 };
 
 // The refusal for a path that is not a readable regular file, or "".
@@ -140,9 +156,9 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
     add(ID_EDIT_UNDO, "&Undo", "Undo the last action\nUndo")
         ->setShortcuts({QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
     // Panes are not split here: their keys stay, disabled, as for any command nothing handles.
-    addAction(add(ID_NEXT_PANE, "Next Pane", "Switch to the next window pane\nNext Pane"));
+    add(ID_NEXT_PANE, "Next Pane", "Switch to the next window pane\nNext Pane");
     Action(ID_NEXT_PANE)->setShortcut(QKeySequence("F6"));
-    addAction(add(ID_PREV_PANE, "Previous Pane", "Switch back to the previous window pane\nPrevious Pane"));
+    add(ID_PREV_PANE, "Previous Pane", "Switch back to the previous window pane\nPrevious Pane");
     Action(ID_PREV_PANE)->setShortcut(QKeySequence("Shift+F6"));
     add(ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar")->setCheckable(true);
     add(ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle StatusBar")->setCheckable(true);
@@ -187,6 +203,9 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
                    ID_FILE_PRINT, 0, ID_OPTIONS_SHOWRAW, ID_APP_ABOUT}) {
         if (id == 0) toolbar->addSeparator(); else toolbar->addAction(Action(id));
     }
+    auto* noToolTip = new NoToolTipFilter(this);
+    for (QAction* a : toolbar->actions())
+        if (QWidget* button = toolbar->widgetForAction(a)) button->installEventFilter(noToolTip);
     Action(ID_VIEW_TOOLBAR)->setChecked(true);
     connect(Action(ID_VIEW_TOOLBAR), &QAction::toggled, toolbar, &QWidget::setVisible);
 
@@ -215,9 +234,11 @@ CMainFrame::~CMainFrame() {
 QAction* CMainFrame::MakeAction(int id, const QString& text, const QString& tip) {
     auto* action = new QAction(text, this);
     action->setStatusTip(tip.section(QLatin1Char('\n'), 0, 0));
-    const QString tooltip = tip.section(QLatin1Char('\n'), 1, 1);
-    action->setToolTip(tooltip.isEmpty() ? tip : tooltip);
+    if (tip.contains(QLatin1Char('\n'))) action->setToolTip(tip.section(QLatin1Char('\n'), 1, 1));
+    else action->setProperty(NoToolTipFilter::NO_TOOLTIP, true);
     action->setData(id);
+    // The frame holds every command, so that its keys work whatever menu set or toolbar is shown.
+    addAction(action);
     m_actions[id] = action;
     return action;
 }
@@ -278,18 +299,47 @@ void CMainFrame::BuildMenus() {
                   menu("&Options", {ID_OPTIONS_SHOWRAW}, false),
                   menu("&Window", {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}, false),
                   menu("&Help", {ID_APP_ABOUT}, false)};
+    m_windowMenu = m_menus129[4];
+    m_windowActions.clear();  // they went with the old menu
+    // Captions may change while the menu is closed (a document's own Open).
+    connect(m_windowMenu, &QMenu::aboutToShow, this, [this] { UpdateWindowMenu(); });
     m_menuSet = 0;
     UpdateCommands();
 }
 
+void CMainFrame::UpdateWindowMenu() {
+    if (!m_windowMenu) return;
+    for (QAction* a : m_windowActions) {
+        m_windowMenu->removeAction(a);
+        a->deleteLater();
+    }
+    m_windowActions.clear();
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+    if (windows.isEmpty()) return;
+    m_windowActions.push_back(m_windowMenu->addSeparator());
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* sub = windows[i];
+        QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(sub == active);
+        connect(a, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(sub)] {
+            if (window) m_mdi->setActiveSubWindow(window);
+        });
+        m_windowActions.push_back(a);
+    }
+}
+
 void CMainFrame::UpdateCommands() {
     RecordView* view = ActiveView();
-    const int set = view ? 129 : 128;
+    // Only a document type with a menu of its own (XTF) changes the menu set.
+    const int set = view && view->Entry().templateId == XTF_MENU ? XTF_MENU : 128;
     if (set != m_menuSet) {
         menuBar()->clear();
-        for (QMenu* m : set == 129 ? m_menus129 : m_menus128) menuBar()->addMenu(m);
+        for (QMenu* m : set == XTF_MENU ? m_menus129 : m_menus128) menuBar()->addMenu(m);
         m_menuSet = set;
     }
+    UpdateWindowMenu();
     for (int id : {ID_FILE_SAVE, ID_FILE_PRINT_PREVIEW, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO, ID_NEXT_PANE,
                    ID_PREV_PANE})
         Action(id)->setEnabled(false);

@@ -43,11 +43,15 @@ public:
     ~CMainFrame() override;
     QMdiArea* MdiArea() const { return m_mdi; }
     RecordView* ActiveView() const;
-    // The menu set in use: 128 without a record window, 129 with one.
+    // The menu set in use: 129 while an XTF window is active, else 128.
     int MenuSet() const { return m_menuSet; }
+    // The Window menu of set 129 (its fixed items, then one entry per open window).
+    QMenu* WindowMenu() const { return m_windowMenu; }
     QAction* Action(int id) const;  // by command id (57601 Open, 32772 Show Raw, ...)
     void UpdateRecentMenu(const QStringList& files);
     void UpdateCommands();
+    // Lists the open windows at the end of the Window menu, the active one checked.
+    void UpdateWindowMenu();
 
 private:
     QAction* MakeAction(int id, const QString& text, const QString& tip);
@@ -59,6 +63,8 @@ private:
     QMenu* m_file128 = nullptr;
     QMenu* m_file129 = nullptr;
     std::vector<QAction*> m_recentActions;
+    QMenu* m_windowMenu = nullptr;
+    std::vector<QAction*> m_windowActions;  // the open windows' entries in the Window menu
     int m_menuSet = 0;
 };
 

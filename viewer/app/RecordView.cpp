@@ -149,7 +149,8 @@ RecordView::RecordView(const FormatEntry& entry, CDaskelDoc& document, Prompt& p
     m_list->setWordWrap(false);
     m_list->horizontalHeader()->setSectionsClickable(true);
     m_list->horizontalHeader()->setHighlightSections(false);
-    m_list->horizontalHeader()->setStretchLastSection(true);
+    // The columns keep the widths of their format: the last one is not stretched to the list's edge.
+    m_list->horizontalHeader()->setStretchLastSection(false);
 
     m_edit = new QTextEdit(m_splitter);
     m_edit->setReadOnly(true);
@@ -169,8 +170,7 @@ RecordView::RecordView(const FormatEntry& entry, CDaskelDoc& document, Prompt& p
     m_model = new RowModel(this);
     m_model->SetView(m_core.get());
     m_list->setModel(m_model);
-    const std::vector<ListColumn> columns = m_core->Columns();
-    for (std::size_t i = 0; i < columns.size(); ++i) m_list->setColumnWidth(static_cast<int>(i), columns[i].width);
+    ApplyColumnWidths();
     m_core->SetObserver(this);
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -191,7 +191,15 @@ void RecordView::OnShowRaw() { m_core->OnShowRaw(); }
 
 void RecordView::RowsAboutToReset() { m_model->BeginReset(); }
 
-void RecordView::RowsReset() { m_model->EndReset(); }
+void RecordView::RowsReset() {
+    m_model->EndReset();
+    ApplyColumnWidths();  // a reset header may have lost them
+}
+
+void RecordView::ApplyColumnWidths() {
+    const std::vector<ListColumn> columns = m_core->Columns();
+    for (std::size_t i = 0; i < columns.size(); ++i) m_list->setColumnWidth(static_cast<int>(i), columns[i].width);
+}
 
 void RecordView::CurrentRowChanged(int row) {
     m_syncing = true;

@@ -65,6 +65,7 @@ private:
     void CurrentRowChanged(int row) override;
     void TitleChanged(const std::string& title) override;
     void OnSelectionChanged();
+    void ApplyColumnWidths();
 
     const FormatEntry& m_entry;
     CDaskelDoc& m_document;

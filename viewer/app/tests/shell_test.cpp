@@ -26,6 +26,10 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QHeaderView>
+#include <QSplitter>
 #include <fstream>
 #include <functional>
 
@@ -175,7 +179,7 @@ private slots:
         QCOMPARE(Windows().size(), 1);
         QCOMPARE(Windows().front()->windowTitle(), path);
         QVERIFY(dynamic_cast<C7kDaskelDoc*>(&ViewOf(Windows().front())->Document()));
-        QCOMPARE(m_app->MainFrame()->MenuSet(), 129);
+        QCOMPARE(m_app->MainFrame()->MenuSet(), 128);  // a 7k window has no menu of its own
         QCOMPARE(m_app->MainFrame()->statusBar()->currentMessage(), QStringLiteral("Ready"));
         QCOMPARE(m_app->MainFrame()->windowTitle(), QStringLiteral("Daskel - start.s7k"));
         QCOMPARE(ViewOf(Windows().front())->List()->model()->rowCount(), 0);  // no reader yet: an empty list
@@ -289,27 +293,54 @@ private slots:
 
     void menusToolbarAndKeysAsListed() {
         const QString path = MakeFile("menus.s7k");
+        const QString xtf = MakeFile("menus.xtf");
         Start(path);
-        const QString recent = "&1 " + path;
-        // Each menu as "title: item|item", separators as "-".
+        // Each menu as "title: item|item", separators as "-", a checked item marked "*".
         auto menus = [this] {
+            m_app->MainFrame()->UpdateWindowMenu();
             QStringList out;
             for (QAction* m : m_app->MainFrame()->menuBar()->actions()) {
                 QStringList items;
-                for (QAction* a : m->menu()->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                for (QAction* a : m->menu()->actions())
+                    items << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isChecked() ? "*" : ""));
                 out << m->text() + ": " + items.join('|');
             }
             return out;
         };
+        // Menu 128 with a 7k window active: Print, Copy and Show Raw are reached through the toolbar and keys.
+        const QStringList menu128{
+            "&File: &New\tCtrl+N|&Open...\tCtrl+O|-|P&rint Setup...|-|&1 " + path + "|-|E&xit",
+            "&View: &Toolbar*|&Status Bar*", "&Help: &About Daskel..."};
+        QCOMPARE(m_app->MainFrame()->MenuSet(), 128);
+        QCOMPARE(menus(), menu128);
+        QVERIFY(m_app->MainFrame()->Action(32772)->isEnabled());
+        QVERIFY(m_app->MainFrame()->Action(57607)->isEnabled());
+        QVERIFY(m_app->MainFrame()->Action(32772)->associatedObjects().contains(m_app->MainFrame()));
+
+        // Menu 129 with an XTF window active; its Window menu lists the open windows.
+        m_app->OpenDocumentFile(xtf);
+        QCOMPARE(m_app->MainFrame()->MenuSet(), 129);
+        const QString recent = "&1 " + xtf + "|&2 " + path;
         QCOMPARE(menus(), (QStringList{
             "&File: &New\tCtrl+N|&Open...\tCtrl+O|&Close|-|&Print...\tCtrl+P|Print Pre&view|P&rint Setup...|-|" +
                 recent + "|-|E&xit",
-            "Edit: Copy", "&View: &Toolbar|&Status Bar", "&Options: Show Raw",
-            "&Window: &New Window|&Cascade|&Tile|&Arrange Icons", "&Help: &About Daskel..."}));
-        Windows().front()->close();
+            "Edit: Copy", "&View: &Toolbar*|&Status Bar*", "&Options: Show Raw",
+            "&Window: &New Window|&Cascade|&Tile|&Arrange Icons|-|&1 " + path + "|&2 " + xtf + "*",
+            "&Help: &About Daskel..."}));
+        // Picking the 7k window activates it, and menu 128 comes back.
+        QMenu* window = m_app->MainFrame()->WindowMenu();
+        window->actions().at(window->actions().size() - 2)->trigger();
+        QCOMPARE(m_app->MainFrame()->MdiArea()->activeSubWindow(), Windows().front());
+        QCOMPARE(m_app->MainFrame()->MenuSet(), 128);
+        m_app->MainFrame()->MdiArea()->setActiveSubWindow(Windows().back());
+        QCOMPARE(m_app->MainFrame()->MenuSet(), 129);
+        for (QMdiSubWindow* sub : Windows()) sub->close();
         QTRY_COMPARE(m_app->MainFrame()->MenuSet(), 128);
+        QTRY_COMPARE(Windows().size(), 0);
         QCOMPARE(menus(), (QStringList{"&File: &New\tCtrl+N|&Open...\tCtrl+O|-|P&rint Setup...|-|" + recent + "|-|E&xit",
-                                       "&View: &Toolbar|&Status Bar", "&Help: &About Daskel..."}));
+                                       "&View: &Toolbar*|&Status Bar*", "&Help: &About Daskel..."}));
+        window->aboutToShow();
+        QCOMPARE(window->actions().size(), 4);  // no window left to list
 
         const auto* toolbar = m_app->MainFrame()->findChild<QToolBar*>();
         QVERIFY(toolbar);
@@ -333,10 +364,35 @@ private slots:
         for (int id : {57603, 57609, 57643, 57635, 57637, 57680, 57681})
             QVERIFY2(!m_app->MainFrame()->Action(id)->isEnabled(), qPrintable(QString::number(id)));
         QCOMPARE(m_app->MainFrame()->Action(32772)->statusTip(), QStringLiteral("Show Raw binary data"));
+        // A prompt without "\n" gives no tooltip; one with it gives its second part.
+        const struct { int id; QString tip; } tips[] = {{32772, ""}, {57601, "Open"}, {57664, "About"}};
+        for (const auto& t : tips) {
+            QWidget* button = toolbar->widgetForAction(m_app->MainFrame()->Action(t.id));
+            QVERIFY(button);
+            QToolTip::hideText();
+            QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(button, &help);
+            QCOMPARE(QToolTip::text(), t.tip);
+        }
         QStringList indicators;
         for (QLabel* l : m_app->MainFrame()->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             indicators << l->text();
         QCOMPARE(indicators, (QStringList{"CAP", "NUM", "SCRL"}));
+    }
+
+    void listColumnsKeepTheirWidths() {
+        Start(MakeFile("widths.s7k"));
+        QMdiSubWindow* sub = Windows().front();
+        RecordView* view = ViewOf(sub);
+        view->Core().OnUpdate(nullptr, HINT_FILE_LOADED);  // a refill resets the rows
+        sub->resize(1200, 600);
+        view->findChild<QSplitter*>()->setSizes({600, 600});
+        QCoreApplication::processEvents();
+        QHeaderView* header = view->List()->horizontalHeader();
+        QVERIFY(!header->stretchLastSection());
+        QCOMPARE(header->count(), 3);
+        QCOMPARE((QList<int>{header->sectionSize(0), header->sectionSize(1), header->sectionSize(2)}),
+                 (QList<int>{110, 70, 50}));
     }
 
     void aRecentEntryOfAFileGoneIsRefusedAndDropped() {
