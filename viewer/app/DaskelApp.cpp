@@ -382,6 +382,8 @@ bool CDaskelApp::InitInstance(const QStringList& arguments) {
 }
 
 CDaskelDoc* CDaskelApp::OpenDocumentFile(const QString& given) {
+    // A path that cannot be read is refused with a message and kept out of the recent list,
+    // rather than opening as an empty document.
     const QString refusal = RefusalFor(given);
     if (!refusal.isEmpty()) {
         GetPrompt().Message(ToCore(refusal), MessageIcon::Exclamation);
