@@ -171,6 +171,7 @@ RecordView::RecordView(const FormatEntry& entry, CDaskelDoc& document, Prompt& p
     m_model->SetView(m_core.get());
     m_list->setModel(m_model);
     ApplyColumnWidths();
+    if (const int width = m_core->FixedListWidth(); width > 0) m_list->setFixedWidth(width);
     m_core->SetObserver(this);
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,

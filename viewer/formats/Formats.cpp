@@ -1,6 +1,7 @@
 #include "daskel/Formats.h"
 
 #include "daskel/BaseDaskel.h"
+#include "raw_format.h"
 #include "s7k_format.h"
 
 namespace daskel {
@@ -22,7 +23,7 @@ void RegisterDaskelFormats(FormatRegistry& registry) {
     registry.Register({129, "Daskel xtf", "XTF Files(*.xtf)", {".xtf"}, "Triron ISIS xtf File",
                        "Daskel xtf LogFile", DocumentOf<CXtfDaskelDoc>(), BaseView});
     registry.Register({131, "Daskel raw", "Log Files (*.raw)", {".raw"}, " Reson raw File", "Daskel raw LogFile",
-                       DocumentOf<CRawDaskelDoc>(), BaseView});
+                       MakeRawDocument, MakeRawView});
     // ".em3" files are EM datagram files too: they go to the EM type, not to XTF.
     registry.Register({132, "Daskel all", "Log Files (*.all)", {".all", ".em3"}, " Simrad all File",
                        "Daskel all LogFile", DocumentOf<CEM3DaskelDoc>(), BaseView});

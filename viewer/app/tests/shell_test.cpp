@@ -468,6 +468,18 @@ private slots:
         QCOMPARE(view->Pane()->toPlainText().count("Line\t\t\t"), 2);
     }
 
+    void aTextLogListKeepsItsWidthWhateverTheWindowSize() {
+        Start(MakeFile("width.raw", "372,ECHO1,12:00:01.5,35.2\r\n"));
+        QMdiSubWindow* sub = Windows().front();
+        RecordView* view = ViewOf(sub);
+        QVERIFY(view->Pane()->toPlainText().startsWith("372 Elevation Data\n"));
+        for (const QSize size : {QSize(900, 500), QSize(420, 300), QSize(1400, 800)}) {
+            sub->resize(size);
+            QCoreApplication::processEvents();
+            QCOMPARE(view->List()->width(), 300);
+        }
+    }
+
     void copyPutsTheWholePaneOnTheClipboard() {
         Start(MakeFile("copy.tst", "4\n"));
         RecordView* view = ViewOf(Windows().front());

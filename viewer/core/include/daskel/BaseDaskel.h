@@ -71,6 +71,8 @@ public:
     // --- Record list ---
     // Column headings and widths; the base has none.
     virtual std::vector<ListColumn> Columns() const;
+    // The list's width in pixels when the view keeps it fixed; 0 leaves it to the user.
+    virtual int FixedListWidth() const { return 0; }
     // Rebuild the rows from the document's records; the base keeps none.
     virtual bool FillList();
     // Write one record into the pane (the pane is already empty).
