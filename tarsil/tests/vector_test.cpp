@@ -10,7 +10,10 @@ using namespace Tarsil;
 
 static_assert(sizeof(Vector2<int>) == 2 * sizeof(int) && std::is_standard_layout_v<Vector2<int>>);
 static_assert(sizeof(Vector3<double>) == 3 * sizeof(double) && std::is_standard_layout_v<Vector3<double>>);
-static_assert(std::is_trivially_copyable_v<Vector3<float>>);
+// The copy assignment is written out so that the library exports it; copying
+// and destruction stay trivial, so the types still pass by value in registers.
+static_assert(std::is_trivially_copy_constructible_v<Vector3<float>> && std::is_trivially_destructible_v<Vector3<float>>);
+static_assert(std::is_trivially_copy_constructible_v<Vector2<int>> && std::is_trivially_destructible_v<Vector2<int>>);
 
 TEST(Vector, Constructors)
 {
@@ -193,4 +196,31 @@ TEST(Vector, AccessAndPointerConstruction)
     Vector2<float> w(1, 2);
     w.ptr()[0] = 5;
     EXPECT_EQ(w.x, 5.0f);
+}
+
+namespace {
+Vector2<double> two()
+{
+    return 2.0;  // the scalar constructor converts
+}
+double sumOf(const Vector3<double>& v)
+{
+    return v.x + v.y + v.z;
+}
+}  // namespace
+
+TEST(Vector, ScalarAndPointerConstructorsConvert)
+{
+    EXPECT_EQ(two(), Vector2<double>(2, 2));
+    // v + 1.0 takes the scalar as a vector of that value.
+    EXPECT_EQ(Vector2<double>(1, 5) + 1.0, Vector2<double>(2, 6));
+    EXPECT_EQ(Vector3<int>(1, 2, 3) - 1, Vector3<int>(0, 1, 2));
+    const double p[] = {1, 2, 4};
+    EXPECT_EQ(sumOf(p), 7.0);
+    EXPECT_TRUE(Vector3<double>(1, 1, 1) == 1.0);
+    // A scalar operand still picks the double overloads, not a conversion.
+    EXPECT_EQ(Vector2<int>(7, -7) * 0.5, Vector2<int>(3, -3));
+    Vector2<float> f(1, 2);
+    f = Vector2<float>(3, 4);
+    EXPECT_EQ(f, Vector2<float>(3, 4));
 }

@@ -117,16 +117,25 @@ public:
     T x, y;
 
     Vector2() : x(0), y(0) {}
-    explicit Vector2(T s) : x(s), y(s) {}
+    Vector2(T s) : x(s), y(s) {}
     Vector2(T x_, T y_) : x(x_), y(y_) {}
-    explicit Vector2(const T* p) : x(p[0]), y(p[1]) {}
+    Vector2(const T* p) : x(p[0]), y(p[1]) {}
+    // Still the trivial copy: by-value passing across the kernel interface
+    // depends on it.
+    Vector2(const Vector2&) = default;
 
     T& operator[](int i) { return (&x)[i]; }
     T operator[](int i) const { return (&x)[i]; }
     T* ptr() { return &x; }
     const T* ptr() const { return &x; }
 
-    Vector2& operator=(const Vector2& v) = default;
+    // Written out (not defaulted) so that the library's instantiations export it.
+    Vector2& operator=(const Vector2& v)
+    {
+        x = v.x;
+        y = v.y;
+        return *this;
+    }
     Vector2& operator=(double s)
     {
         x = detail::fromDouble<T>(s);
@@ -194,17 +203,24 @@ public:
     T x, y, z;
 
     Vector3() : x(0), y(0), z(0) {}
-    explicit Vector3(T s) : x(s), y(s), z(s) {}
+    Vector3(T s) : x(s), y(s), z(s) {}
     Vector3(T x_, T y_, T z_) : x(x_), y(y_), z(z_) {}
     Vector3(Vector2<T> v, T z_) : x(v.x), y(v.y), z(z_) {}
-    explicit Vector3(const T* p) : x(p[0]), y(p[1]), z(p[2]) {}
+    Vector3(const T* p) : x(p[0]), y(p[1]), z(p[2]) {}
+    Vector3(const Vector3&) = default;
 
     T& operator[](int i) { return (&x)[i]; }
     T operator[](int i) const { return (&x)[i]; }
     T* ptr() { return &x; }
     const T* ptr() const { return &x; }
 
-    Vector3& operator=(const Vector3& v) = default;
+    Vector3& operator=(const Vector3& v)
+    {
+        x = v.x;
+        y = v.y;
+        z = v.z;
+        return *this;
+    }
     Vector3& operator=(double s)
     {
         x = y = z = detail::fromDouble<T>(s);

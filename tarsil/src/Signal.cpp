@@ -1,0 +1,152 @@
+#include "tarsil/Signal.h"
+
+#include "tarsil/FFTCache.h"
+
+#include <fftw3.h>
+
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+namespace Tarsil {
+
+double round(double v)
+{
+    return v >= 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5);
+}
+
+namespace {
+
+struct FftwFree {
+    void operator()(float* p) const { fftwf_free(p); }
+};
+
+// n complex values as interleaved floats, zeroed, aligned for FFTW's vector code.
+std::unique_ptr<float, FftwFree> complexArray(std::size_t n)
+{
+    float* p = reinterpret_cast<float*>(fftwf_alloc_complex(n));
+    if (!p)
+        throw std::bad_alloc();
+    std::memset(p, 0, 2 * n * sizeof(float));
+    return std::unique_ptr<float, FftwFree>(p);
+}
+
+int transformLength(std::size_t na, std::size_t nb)
+{
+    const std::size_t n = na + nb - 1;
+    if (n > static_cast<std::size_t>(INT_MAX))
+        throw std::length_error("convolution longer than the largest transform length");
+    return static_cast<int>(n);
+}
+
+// a = a * b element by element, both n interleaved complex values.
+void multiplyInPlace(float* a, const float* b, std::size_t n)
+{
+    for (std::size_t k = 0; k < n; ++k) {
+        const float are = a[2 * k], aim = a[2 * k + 1];
+        const float bre = b[2 * k], bim = b[2 * k + 1];
+        a[2 * k] = are * bre - aim * bim;
+        a[2 * k + 1] = bim * are + aim * bre;
+    }
+}
+
+// The circular convolution of a and b, both of the transform's length, left in a.
+void convolve(FFT& fft, float* a, float* b, std::size_t n)
+{
+    fft.computeForward(a);
+    fft.computeForward(b);
+    multiplyInPlace(a, b, n);
+    fft.computeBackward(a);
+}
+
+}  // namespace
+
+}  // namespace Tarsil
+
+std::vector<float> hanning(int n)
+{
+    if (n < 0)
+        throw std::length_error("hanning: negative window length");
+    std::vector<float> w(static_cast<std::size_t>(n), 0.0f);
+    const int h = n % 2 == 1 ? (n + 1) / 2 : n / 2;
+    for (int i = 0; i < h; ++i) {
+        const double angle = (i * 6.283185307179586) / (n - 1);
+        w[i] = static_cast<float>((1.0 - std::cos(angle)) * 0.5);
+    }
+    const int mirror = n % 2 == 1 ? h - 2 : h - 1;
+    for (int m = 0; h + m < n; ++m)
+        w[h + m] = w[mirror - m];
+    return w;
+}
+
+void conv2Complex(const std::vector<float>& aRe, const std::vector<float>& aIm, const std::vector<float>& bRe,
+                  const std::vector<float>& bIm, std::vector<float>& outRe, std::vector<float>& outIm)
+{
+    const std::size_t na = aRe.size(), nb = bRe.size();
+    const bool complex = !aIm.empty() || !bIm.empty();
+    if (na == 0 || nb == 0 || (!aIm.empty() && aIm.size() < na) || (!bIm.empty() && bIm.size() < nb)) {
+        outRe.clear();
+        if (complex)
+            outIm.clear();
+        return;
+    }
+    const int n = Tarsil::transformLength(na, nb);
+    const std::size_t un = static_cast<std::size_t>(n);
+
+    auto a = Tarsil::complexArray(un);
+    auto b = Tarsil::complexArray(un);
+    for (std::size_t k = 0; k < na; ++k) {
+        a.get()[2 * k] = aRe[k];
+        a.get()[2 * k + 1] = aIm.empty() ? 0.0f : aIm[k];
+    }
+    for (std::size_t k = 0; k < nb; ++k) {
+        b.get()[2 * k] = bRe[k];
+        b.get()[2 * k + 1] = bIm.empty() ? 0.0f : bIm[k];
+    }
+    Tarsil::convolve(*Tarsil::fftCache.Get(n), a.get(), b.get(), un);
+
+    outRe.resize(un);
+    for (std::size_t k = 0; k < un; ++k)
+        outRe[k] = a.get()[2 * k];
+    if (complex) {
+        outIm.resize(un);
+        for (std::size_t k = 0; k < un; ++k)
+            outIm[k] = a.get()[2 * k + 1];
+    }
+}
+
+void pulseCompression(const std::vector<float>& refRe, const std::vector<float>& refIm, std::vector<float>& signal,
+                      float norm)
+{
+    const std::size_t nr = refRe.size(), ns = signal.size() / 8;
+    if (nr == 0 || refIm.size() < nr || ns == 0) {
+        signal.clear();
+        return;
+    }
+    const int n = Tarsil::transformLength(nr, ns);
+    const std::size_t un = static_cast<std::size_t>(n);
+
+    auto a = Tarsil::complexArray(un);
+    auto b = Tarsil::complexArray(un);
+    for (std::size_t k = 0; k < nr; ++k) {
+        a.get()[2 * k] = refRe[k];
+        a.get()[2 * k + 1] = refIm[k];
+    }
+    // Each sample holds four complex values (one per channel): their sum is convolved.
+    const float* s = signal.data();
+    for (std::size_t k = 0; k < ns; ++k, s += 8) {
+        b.get()[2 * k] = ((s[0] + s[2]) + s[4]) + s[6];
+        b.get()[2 * k + 1] = ((s[1] + s[3]) + s[5]) + s[7];
+    }
+    Tarsil::convolve(*Tarsil::fftCache.Get(n), a.get(), b.get(), un);
+
+    const float scale = static_cast<float>(1.0 / static_cast<double>(norm));
+    signal.resize(2 * ns);
+    const float* r = a.get() + 2 * (nr - 1);
+    for (std::size_t j = 0; j < 2 * ns; ++j)
+        signal[j] = scale * r[j];
+}
