@@ -93,6 +93,11 @@ void FFT::computeForward(float* data)
     run(data, true);
 }
 
+void FFT::computeBackwardUnscaled(float* data)
+{
+    run(data, false);
+}
+
 void FFT::computeBackward(float* data)
 {
     if (!plans || !data)

@@ -25,42 +25,58 @@ struct FftwFree {
     void operator()(float* p) const { fftwf_free(p); }
 };
 
-// n complex values as interleaved floats, zeroed, aligned for FFTW's vector code.
-std::unique_ptr<float, FftwFree> complexArray(std::size_t n)
+// n complex values as interleaved floats, aligned for FFTW's vector code.
+// Only the tail from `used` on is zeroed: the caller writes the rest.
+std::unique_ptr<float, FftwFree> complexArray(std::size_t n, std::size_t used)
 {
     float* p = reinterpret_cast<float*>(fftwf_alloc_complex(n));
     if (!p)
         throw std::bad_alloc();
-    std::memset(p, 0, 2 * n * sizeof(float));
+    std::memset(p + 2 * used, 0, 2 * (n - used) * sizeof(float));
     return std::unique_ptr<float, FftwFree>(p);
 }
 
-int transformLength(std::size_t na, std::size_t nb)
+// na + nb - 1, which the cache keys as an int.
+std::size_t transformLength(std::size_t na, std::size_t nb)
 {
     const std::size_t n = na + nb - 1;
     if (n > static_cast<std::size_t>(INT_MAX))
         throw std::length_error("convolution longer than the largest transform length");
-    return static_cast<int>(n);
+    return n;
 }
 
-// a = a * b element by element, both n interleaved complex values.
-void multiplyInPlace(float* a, const float* b, std::size_t n)
+// The first n values of re + i im (im empty: 0) into d, interleaved.
+void interleave(const std::vector<float>& re, const std::vector<float>& im, std::size_t n, float* d)
 {
-    for (std::size_t k = 0; k < n; ++k) {
-        const float are = a[2 * k], aim = a[2 * k + 1];
-        const float bre = b[2 * k], bim = b[2 * k + 1];
-        a[2 * k] = are * bre - aim * bim;
-        a[2 * k + 1] = bim * are + aim * bre;
+    if (im.empty()) {
+        for (std::size_t k = 0; k < n; ++k) {
+            d[2 * k] = re[k];
+            d[2 * k + 1] = 0.0f;
+        }
+    } else {
+        for (std::size_t k = 0; k < n; ++k) {
+            d[2 * k] = re[k];
+            d[2 * k + 1] = im[k];
+        }
     }
 }
 
-// The circular convolution of a and b, both of the transform's length, left in a.
-void convolve(FFT& fft, float* a, float* b, std::size_t n)
+// The circular convolution of a and b, both n interleaved complex values,
+// left in a; b is overwritten. The product pass also applies the 1/n of the
+// backward transform.
+void convolve(float* a, float* b, std::size_t n)
 {
+    FFT& fft = *fftCache.Get(static_cast<int>(n));
     fft.computeForward(a);
     fft.computeForward(b);
-    multiplyInPlace(a, b, n);
-    fft.computeBackward(a);
+    const float scale = static_cast<float>(1.0 / static_cast<double>(n));
+    for (std::size_t k = 0; k < n; ++k) {
+        const float are = a[2 * k], aim = a[2 * k + 1];
+        const float bre = b[2 * k], bim = b[2 * k + 1];
+        a[2 * k] = (are * bre - aim * bim) * scale;
+        a[2 * k + 1] = (bim * are + aim * bre) * scale;
+    }
+    fft.computeBackwardUnscaled(a);
 }
 
 }  // namespace
@@ -94,28 +110,25 @@ void conv2Complex(const std::vector<float>& aRe, const std::vector<float>& aIm, 
             outIm.clear();
         return;
     }
-    const int n = Tarsil::transformLength(na, nb);
-    const std::size_t un = static_cast<std::size_t>(n);
+    const std::size_t un = Tarsil::transformLength(na, nb);
 
-    auto a = Tarsil::complexArray(un);
-    auto b = Tarsil::complexArray(un);
-    for (std::size_t k = 0; k < na; ++k) {
-        a.get()[2 * k] = aRe[k];
-        a.get()[2 * k + 1] = aIm.empty() ? 0.0f : aIm[k];
-    }
-    for (std::size_t k = 0; k < nb; ++k) {
-        b.get()[2 * k] = bRe[k];
-        b.get()[2 * k + 1] = bIm.empty() ? 0.0f : bIm[k];
-    }
-    Tarsil::convolve(*Tarsil::fftCache.Get(n), a.get(), b.get(), un);
+    auto a = Tarsil::complexArray(un, na);
+    auto b = Tarsil::complexArray(un, nb);
+    Tarsil::interleave(aRe, aIm, na, a.get());
+    Tarsil::interleave(bRe, bIm, nb, b.get());
+    Tarsil::convolve(a.get(), b.get(), un);
 
+    const float* r = a.get();
     outRe.resize(un);
-    for (std::size_t k = 0; k < un; ++k)
-        outRe[k] = a.get()[2 * k];
     if (complex) {
         outIm.resize(un);
+        for (std::size_t k = 0; k < un; ++k) {
+            outRe[k] = r[2 * k];
+            outIm[k] = r[2 * k + 1];
+        }
+    } else {
         for (std::size_t k = 0; k < un; ++k)
-            outIm[k] = a.get()[2 * k + 1];
+            outRe[k] = r[2 * k];
     }
 }
 
@@ -127,22 +140,18 @@ void pulseCompression(const std::vector<float>& refRe, const std::vector<float>&
         signal.clear();
         return;
     }
-    const int n = Tarsil::transformLength(nr, ns);
-    const std::size_t un = static_cast<std::size_t>(n);
+    const std::size_t un = Tarsil::transformLength(nr, ns);
 
-    auto a = Tarsil::complexArray(un);
-    auto b = Tarsil::complexArray(un);
-    for (std::size_t k = 0; k < nr; ++k) {
-        a.get()[2 * k] = refRe[k];
-        a.get()[2 * k + 1] = refIm[k];
-    }
+    auto a = Tarsil::complexArray(un, nr);
+    auto b = Tarsil::complexArray(un, ns);
+    Tarsil::interleave(refRe, refIm, nr, a.get());
     // Each sample holds four complex values (one per channel): their sum is convolved.
     const float* s = signal.data();
     for (std::size_t k = 0; k < ns; ++k, s += 8) {
         b.get()[2 * k] = ((s[0] + s[2]) + s[4]) + s[6];
         b.get()[2 * k + 1] = ((s[1] + s[3]) + s[5]) + s[7];
     }
-    Tarsil::convolve(*Tarsil::fftCache.Get(n), a.get(), b.get(), un);
+    Tarsil::convolve(a.get(), b.get(), un);
 
     const float scale = static_cast<float>(1.0 / static_cast<double>(norm));
     signal.resize(2 * ns);

@@ -17,6 +17,9 @@ public:
     bool initialize(int n);
     void computeForward(float* data);
     void computeBackward(float* data);
+    // The backward transform without the 1/n factor, for callers that fold
+    // it into a pass of their own.
+    void computeBackwardUnscaled(float* data);
 
     int size() const { return n; }
 
