@@ -246,34 +246,37 @@ double chainSum(int start, int steps, int n, Term term)
     return sum;
 }
 
+// The two chains between the vertices lo and hi; the area is their difference.
+template <typename Term>
+double chainsArea(std::int32_t lo, std::int32_t hi, int n, Term term)
+{
+    const double a = chainSum(lo, lo == hi ? n : hi - lo, n, term);
+    const double b = chainSum(hi, n - hi + lo, n, term);
+    return std::fabs(b - a);
+}
+
 }  // namespace
 
 double Poly2D::ComputeConvexOrthoArea() const
 {
     std::int32_t lo, hi;
     ComputeMinMaxIndex(lo, hi);
-    const int n = nbPoints;
-    const auto term = [this](int i, int j) {
+    // The trapezoid between each edge and the x axis.
+    return chainsArea(lo, hi, nbPoints, [this](int i, int j) {
         const double xi = points[2 * i], yi = points[2 * i + 1], xj = points[2 * j], yj = points[2 * j + 1];
         return std::fabs((yi + yj) * (xj - xi) * 0.5);
-    };
-    const double a = chainSum(lo, lo == hi ? n : hi - lo, n, term);
-    const double b = chainSum(hi, n - hi + lo, n, term);
-    return std::fabs(b - a);
+    });
 }
 
 double Poly2D::ComputeConvexPolarArea() const
 {
     std::int32_t lo, hi;
     ComputeMinMaxIndex(lo, hi);
-    const int n = nbPoints;
-    const auto term = [this](int i, int j) {
+    // The triangle between each edge and the origin, points as (angle, range).
+    return chainsArea(lo, hi, nbPoints, [this](int i, int j) {
         const double ti = points[2 * i], ri = points[2 * i + 1], tj = points[2 * j], rj = points[2 * j + 1];
         return std::sin(std::fabs(tj - ti)) * ((ri * 0.5) * rj);
-    };
-    const double a = chainSum(lo, lo == hi ? n : hi - lo, n, term);
-    const double b = chainSum(hi, n - hi + lo, n, term);
-    return std::fabs(b - a);
+    });
 }
 
 }  // namespace Tarsil

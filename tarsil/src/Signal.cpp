@@ -36,14 +36,21 @@ std::unique_ptr<float, FftwFree> complexArray(std::size_t n, std::size_t used)
     return std::unique_ptr<float, FftwFree>(p);
 }
 
-// na + nb - 1, which the cache keys as an int.
-std::size_t transformLength(std::size_t na, std::size_t nb)
-{
-    const std::size_t n = na + nb - 1;
-    if (n > static_cast<std::size_t>(INT_MAX))
-        throw std::length_error("convolution longer than the largest transform length");
-    return n;
-}
+// The two work arrays of a linear convolution of na and nb values, of
+// length na + nb - 1 (which the cache keys as an int); freed on the way out.
+struct WorkArrays {
+    WorkArrays(std::size_t na, std::size_t nb) : n(checkedLength(na, nb)), a(complexArray(n, na)), b(complexArray(n, nb))
+    {
+    }
+    static std::size_t checkedLength(std::size_t na, std::size_t nb)
+    {
+        if (na + nb - 1 > static_cast<std::size_t>(INT_MAX))
+            throw std::length_error("convolution longer than the largest transform length");
+        return na + nb - 1;
+    }
+    std::size_t n;
+    std::unique_ptr<float, FftwFree> a, b;
+};
 
 // The first n values of re + i im (im empty: 0) into d, interleaved.
 void interleave(const std::vector<float>& re, const std::vector<float>& im, std::size_t n, float* d)
@@ -110,15 +117,13 @@ void conv2Complex(const std::vector<float>& aRe, const std::vector<float>& aIm, 
             outIm.clear();
         return;
     }
-    const std::size_t un = Tarsil::transformLength(na, nb);
+    Tarsil::WorkArrays w(na, nb);
+    Tarsil::interleave(aRe, aIm, na, w.a.get());
+    Tarsil::interleave(bRe, bIm, nb, w.b.get());
+    Tarsil::convolve(w.a.get(), w.b.get(), w.n);
 
-    auto a = Tarsil::complexArray(un, na);
-    auto b = Tarsil::complexArray(un, nb);
-    Tarsil::interleave(aRe, aIm, na, a.get());
-    Tarsil::interleave(bRe, bIm, nb, b.get());
-    Tarsil::convolve(a.get(), b.get(), un);
-
-    const float* r = a.get();
+    const std::size_t un = w.n;
+    const float* r = w.a.get();
     outRe.resize(un);
     if (complex) {
         outIm.resize(un);
@@ -140,22 +145,20 @@ void pulseCompression(const std::vector<float>& refRe, const std::vector<float>&
         signal.clear();
         return;
     }
-    const std::size_t un = Tarsil::transformLength(nr, ns);
-
-    auto a = Tarsil::complexArray(un, nr);
-    auto b = Tarsil::complexArray(un, ns);
-    Tarsil::interleave(refRe, refIm, nr, a.get());
+    Tarsil::WorkArrays w(nr, ns);
+    Tarsil::interleave(refRe, refIm, nr, w.a.get());
     // Each sample holds four complex values (one per channel): their sum is convolved.
     const float* s = signal.data();
+    float* b = w.b.get();
     for (std::size_t k = 0; k < ns; ++k, s += 8) {
-        b.get()[2 * k] = ((s[0] + s[2]) + s[4]) + s[6];
-        b.get()[2 * k + 1] = ((s[1] + s[3]) + s[5]) + s[7];
+        b[2 * k] = ((s[0] + s[2]) + s[4]) + s[6];
+        b[2 * k + 1] = ((s[1] + s[3]) + s[5]) + s[7];
     }
-    Tarsil::convolve(a.get(), b.get(), un);
+    Tarsil::convolve(w.a.get(), b, w.n);
 
     const float scale = static_cast<float>(1.0 / static_cast<double>(norm));
     signal.resize(2 * ns);
-    const float* r = a.get() + 2 * (nr - 1);
+    const float* r = w.a.get() + 2 * (nr - 1);
     for (std::size_t j = 0; j < 2 * ns; ++j)
         signal[j] = scale * r[j];
 }
