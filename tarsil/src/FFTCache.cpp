@@ -57,7 +57,8 @@ void FFTCache::Unlink(Entry* e)
     if (oldest == e)
         oldest = e->newer;
     FFT* fft = e->fft;
-    map.erase(e->length);  // e is gone from here on
+    const int length = e->length;
+    map.erase(length);  // e is gone from here on
     --count;
     delete fft;
 }

@@ -26,6 +26,9 @@ enum TSegmentsIntersection {
 
 class GeometryTools2D {
 public:
+    // Nothing to copy: the class has no data.
+    GeometryTools2D& operator=(const GeometryTools2D&);
+
     // The one geometric tolerance: |a - b| <= EPSILON counts as equal.
     static double EPSILON;
 
@@ -81,7 +84,6 @@ public:
 
 private:
     GeometryTools2D();
-    GeometryTools2D& operator=(const GeometryTools2D&);
 };
 
 }  // namespace Tarsil
