@@ -3,6 +3,7 @@
 #include "daskel/BaseDaskel.h"
 #include "raw_format.h"
 #include "s7k_format.h"
+#include "xtf_format.h"
 
 namespace daskel {
 namespace {
@@ -21,7 +22,7 @@ std::unique_ptr<CBaseDaskel> BaseView(CDaskelDoc& doc, TextSink& sink, Prompt& p
 
 void RegisterDaskelFormats(FormatRegistry& registry) {
     registry.Register({129, "Daskel xtf", "XTF Files(*.xtf)", {".xtf"}, "Triron ISIS xtf File",
-                       "Daskel xtf LogFile", DocumentOf<CXtfDaskelDoc>(), BaseView});
+                       "Daskel xtf LogFile", MakeXtfDocument, BaseView});
     registry.Register({131, "Daskel raw", "Log Files (*.raw)", {".raw"}, " Reson raw File", "Daskel raw LogFile",
                        MakeRawDocument, MakeRawView});
     // ".em3" files are EM datagram files too: they go to the EM type, not to XTF.
