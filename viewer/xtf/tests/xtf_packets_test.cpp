@@ -44,19 +44,6 @@ std::vector<uint8_t> nibbles(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-// Every packet class, built over the same bytes.
-using Factory = std::function<std::unique_ptr<CXtfBathyData>(const uint8_t*, uint64_t)>;
-const std::vector<std::pair<const char*, Factory>>& allClasses() {
-    static const std::vector<std::pair<const char*, Factory>> classes = {
-        {"CXtfBathyData", [](const uint8_t* p, uint64_t n) { return std::make_unique<CXtfBathyData>(p, n); }},
-        {"CXtfSeaBatType13", [](const uint8_t* p, uint64_t n) { return std::make_unique<CXtfSeaBatType13>(p, n); }},
-        {"CXtfSeaBatType18", [](const uint8_t* p, uint64_t n) { return std::make_unique<CXtfSeaBatType18>(p, n); }},
-        {"CXtfSeaBatType19", [](const uint8_t* p, uint64_t n) { return std::make_unique<CXtfSeaBatType19>(p, n); }},
-        {"CXtfSonarPing", [](const uint8_t* p, uint64_t n) { return std::make_unique<CXtfSonarPing>(p, n); }},
-    };
-    return classes;
-}
-
 }  // namespace
 
 TEST(CXtfBathyData, CopiesTheKeptPingHeaderFields) {

@@ -58,26 +58,23 @@ void readAndCheck(const std::vector<uint8_t>& file, const std::string& what) {
             ASSERT_GE(copy.size(), 15u);  // a header and at least one body byte
             EXPECT_EQ(copy.size(), static_cast<size_t>(XtfPacketSize(copy.data())));
             EXPECT_LT(static_cast<int32_t>(copy.size()), XtfKeptSizeLimit(copy[2]));
-            // Numbers grow in file order, and no packet holds more bytes than the file.
+            // Numbers grow in file order.
             EXPECT_GT(numberOf(copy), previous);
             previous = numberOf(copy);
             last = std::max(last, previous);
             total += copy.size();
-            for (const auto& make : {0, 1, 2, 3, 4}) {
+            for (const auto& entry : allClasses()) {
                 try {
-                    switch (make) {
-                        case 0: CXtfBathyData(copy.data(), copy.size()); break;
-                        case 1: CXtfSeaBatType13(copy.data(), copy.size()); break;
-                        case 2: CXtfSeaBatType18(copy.data(), copy.size()); break;
-                        case 3: CXtfSeaBatType19(copy.data(), copy.size()); break;
-                        case 4: CXtfSonarPing(copy.data(), copy.size()); break;
-                    }
+                    entry.second(copy.data(), copy.size());
                 } catch (const XtfTimeError&) {
                 }
             }
         }
     }
+    // Every numbered packet took at least 15 bytes of the file; only the last one
+    // may hold zero bytes the file did not supply, and no more than a kept packet can.
     EXPECT_LE(last, file.size() / 15 + 1);
+    EXPECT_LE(total, file.size() + static_cast<size_t>(kXtfPacket7125Limit));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "daskel/Testing.h"
 #include "s7k_fixture.h"
 #include "xtf_handler.h"
+#include "xtf_packets.h"
 
 namespace xtftest {
 
@@ -78,6 +82,19 @@ inline int64_t utcSeconds(int64_t y, int64_t m, int64_t d, int64_t hh, int64_t m
     const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     const int64_t days = era * 146097 + doe - 719468;
     return days * 86400 + hh * 3600 + mm * 60 + ss;
+}
+
+// Every packet class, built over the same bytes.
+using Factory = std::function<std::unique_ptr<daskel::CXtfBathyData>(const uint8_t*, uint64_t)>;
+inline const std::vector<std::pair<const char*, Factory>>& allClasses() {
+    static const std::vector<std::pair<const char*, Factory>> classes = {
+        {"CXtfBathyData", [](const uint8_t* p, uint64_t n) { return std::make_unique<daskel::CXtfBathyData>(p, n); }},
+        {"CXtfSeaBatType13", [](const uint8_t* p, uint64_t n) { return std::make_unique<daskel::CXtfSeaBatType13>(p, n); }},
+        {"CXtfSeaBatType18", [](const uint8_t* p, uint64_t n) { return std::make_unique<daskel::CXtfSeaBatType18>(p, n); }},
+        {"CXtfSeaBatType19", [](const uint8_t* p, uint64_t n) { return std::make_unique<daskel::CXtfSeaBatType19>(p, n); }},
+        {"CXtfSonarPing", [](const uint8_t* p, uint64_t n) { return std::make_unique<daskel::CXtfSonarPing>(p, n); }},
+    };
+    return classes;
 }
 
 }  // namespace xtftest
