@@ -293,7 +293,11 @@ private slots:
 
     void menusToolbarAndKeysAsListed() {
         const QString path = MakeFile("menus.s7k");
-        const QString xtf = MakeFile("menus.xtf");
+        // An XTF window's caption is the file name stored in the file's header, not the path.
+        QByteArray xtfHeader(1024, '\0');
+        xtfHeader[0] = char(123);
+        xtfHeader.replace(100, 15, "stored name.xtf");
+        const QString xtf = MakeFile("menus.xtf", xtfHeader);
         Start(path);
         // Each menu as "title: item|item", separators as "-", a checked item marked "*".
         auto menus = [this] {
@@ -325,7 +329,7 @@ private slots:
             "&File: &New\tCtrl+N|&Open...\tCtrl+O|&Close|-|&Print...\tCtrl+P|Print Pre&view|P&rint Setup...|-|" +
                 recent + "|-|E&xit",
             "Edit: Copy", "&View: &Toolbar*|&Status Bar*", "&Options: Show Raw",
-            "&Window: &New Window|&Cascade|&Tile|&Arrange Icons|-|&1 " + path + "|&2 " + xtf + "*",
+            "&Window: &New Window|&Cascade|&Tile|&Arrange Icons|-|&1 " + path + "|&2 stored name.xtf*",
             "&Help: &About Daskel..."}));
         // Picking the 7k window activates it, and menu 128 comes back.
         QMenu* window = m_app->MainFrame()->WindowMenu();
