@@ -30,6 +30,7 @@ void classifyColumns(const SegmentationInput& in, const SegmentationOutput& out,
     std::vector<float> G(static_cast<std::size_t>(cells));
     std::vector<float> S(p.smooth != 0 ? static_cast<std::size_t>(cells) : 0u);
     std::vector<float> dist(static_cast<std::size_t>(K));
+    SlidingCooccurrence sliding(in.image, in.M, in.N, p.dr, p.dc, L);
     const float* P = p.smooth != 0 ? S.data() : G.data();
     // The check pixel sits in row W-1 of its column, kept inside the column.
     const std::int64_t checkRow = std::clamp<std::int64_t>(static_cast<std::int64_t>(p.halfWindow) - 1, 0, in.M - 1);
@@ -53,13 +54,23 @@ void classifyColumns(const SegmentationInput& in, const SegmentationOutput& out,
             continue;
         }
 
-        const ColumnWindow win = copyColumnWindow(in.image, in.M, in.N, j, p.halfWindow);
-        std::fill(G.begin(), G.end(), 0.0f);
+        ColumnWindow win;
+        const std::uint8_t* pixels;
+        CooccurrenceTotals totals;
+        if (in.recount) {
+            win = copyColumnWindow(in.image, in.M, in.N, j, p.halfWindow);
+            pixels = win.pixels.data();
+            std::fill(G.begin(), G.end(), 0.0f);
+            totals = cooccurrenceMatrix(pixels, in.M, win.width, p.dr, p.dc, L, G.data());
+        } else {
+            // The window's columns are read where they stand in the image.
+            win = columnWindowSpan(in.M, in.N, j, p.halfWindow);
+            pixels = in.image + win.c0 * in.M;
+            totals = sliding.matrix(win.c0, win.width, G.data());
+        }
         std::fill(S.begin(), S.end(), 0.0f);
-        const CooccurrenceTotals totals =
-            cooccurrenceMatrix(win.pixels.data(), in.M, win.width, p.dr, p.dc, L, G.data());
         if (totals.pairs >= 1 && p.smooth != 0)
-            smoothCooccurrence(G.data(), L, totals, win.pixels.data(), in.M, win.width, p.dr, p.dc, S.data());
+            smoothCooccurrence(G.data(), L, totals, pixels, in.M, win.width, p.dr, p.dc, S.data());
 
         for (std::int32_t k = 0; k < K; ++k) {
             const ReferenceEntry& entry = in.references[static_cast<std::int64_t>(k) * in.angleCount + angle];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -51,8 +52,7 @@ void clipToImage(std::int64_t& c0, std::int64_t& w, std::int64_t M, std::int64_t
 
 }  // namespace
 
-ColumnWindow copyColumnWindow(const std::uint8_t* image, std::int64_t M, std::int64_t N, std::int64_t j,
-                              std::int32_t W)
+ColumnWindow columnWindowSpan(std::int64_t M, std::int64_t N, std::int64_t j, std::int32_t W)
 {
     ColumnWindow win;
     std::int64_t c0 = j - W + 1;
@@ -67,9 +67,16 @@ ColumnWindow copyColumnWindow(const std::uint8_t* image, std::int64_t M, std::in
     clipToImage(c0, w, M, N);
     win.c0 = c0;
     win.width = w;
-    win.pixels.resize(static_cast<std::size_t>(M > 0 ? M * w : 0));
+    return win;
+}
+
+ColumnWindow copyColumnWindow(const std::uint8_t* image, std::int64_t M, std::int64_t N, std::int64_t j,
+                              std::int32_t W)
+{
+    ColumnWindow win = columnWindowSpan(M, N, j, W);
+    win.pixels.resize(static_cast<std::size_t>(M > 0 ? M * win.width : 0));
     if (!win.pixels.empty())
-        std::memcpy(win.pixels.data(), image + c0 * M, win.pixels.size());
+        std::memcpy(win.pixels.data(), image + win.c0 * M, win.pixels.size());
     return win;
 }
 
@@ -87,6 +94,101 @@ CooccurrenceTotals cooccurrenceMatrix(const std::uint8_t* window, std::int64_t M
     const std::int64_t stride = L;
     forEachPair(window, M, width, dr, dc, L,
                 [&](std::int32_t a, std::int32_t b) { G[(a - 1) + (b - 1) * stride] += inv; });
+    return totals;
+}
+
+SlidingCooccurrence::SlidingCooccurrence(const std::uint8_t* image, std::int64_t M, std::int64_t N,
+                                         std::int32_t dr, std::int32_t dc, std::int32_t L)
+    : image_(image), M_(M), N_(N), dr_(dr), dc_(dc), L_(L),
+      counts_(L > 0 ? static_cast<std::size_t>(L) * static_cast<std::size_t>(L) : 0u, 0u)
+{
+}
+
+void SlidingCooccurrence::countColumn(std::int64_t c, std::int32_t step)
+{
+    const std::uint8_t* first = image_ + c * M_;
+    const std::uint8_t* second = image_ + (c + dc_) * M_ + dr_;
+    const std::int64_t rows = M_ - dr_;
+    const std::int64_t stride = L_;
+    for (std::int64_t r = 0; r < rows; ++r) {
+        const std::int32_t a = first[r];
+        const std::int32_t b = second[r];
+        if (a != 0 && b != 0 && a <= L_ && b <= L_) {
+            counts_[static_cast<std::size_t>((a - 1) + (b - 1) * stride)] += static_cast<std::uint32_t>(step);
+            pairs_ += step;
+            greySum_ += static_cast<std::int64_t>(step) * a;
+        }
+    }
+}
+
+void SlidingCooccurrence::moveTo(std::int64_t first, std::int64_t last)
+{
+    if (last < first)
+        last = first;
+    const std::int64_t moved = std::abs(first - first_) + std::abs(last - last_);
+    const bool disjoint = first_ == last_ || last <= first_ || first >= last_;
+    if (disjoint || moved >= last - first) {
+        // Counting afresh is no dearer than moving.
+        if (pairs_ != 0)
+            std::fill(counts_.begin(), counts_.end(), 0u);
+        pairs_ = 0;
+        greySum_ = 0;
+        for (std::int64_t c = first; c < last; ++c)
+            countColumn(c, 1);
+    } else {
+        for (std::int64_t c = first_; c < first; ++c)
+            countColumn(c, -1);
+        for (std::int64_t c = first; c < first_; ++c)
+            countColumn(c, 1);
+        for (std::int64_t c = last; c < last_; ++c)
+            countColumn(c, -1);
+        for (std::int64_t c = last_; c < last; ++c)
+            countColumn(c, 1);
+    }
+    first_ = first;
+    last_ = last;
+}
+
+CooccurrenceTotals SlidingCooccurrence::matrix(std::int64_t c0, std::int64_t width, float* G)
+{
+    CooccurrenceTotals totals;
+    if (L_ < 1)
+        return totals;
+    std::fill(G, G + counts_.size(), 0.0f);
+    clipToImage(c0, width, M_, N_);
+    const std::int64_t rows = M_ - dr_;
+    const std::int64_t cols = width - dc_;
+    if (dr_ < 0 || dc_ < 0 || rows <= 0 || cols <= 0 || c0 < 0) {
+        moveTo(0, 0);
+        return totals;
+    }
+    const std::uint8_t* window = image_ + c0 * M_;
+    // A window with more pairs than a cell count can hold is recounted.
+    if (rows > static_cast<std::int64_t>(UINT32_MAX) / cols)
+        return cooccurrenceMatrix(window, M_, width, dr_, dc_, L_, G);
+
+    moveTo(c0, c0 + cols);
+    totals.pairs = pairs_;
+    if (pairs_ == 0)
+        return totals;
+    // Below 2^24 every partial grey sum is an integer that single precision holds exactly.
+    if (greySum_ < (std::int64_t{1} << 24)) {
+        totals.greySum = static_cast<float>(greySum_);
+    } else {
+        forEachPair(window, M_, width, dr_, dc_, L_,
+                    [&](std::int32_t a, std::int32_t) { totals.greySum += static_cast<float>(a); });
+    }
+    const float inv = 1.0f / static_cast<float>(pairs_);
+    if (partialSums_.empty() || inv != inv_) {
+        inv_ = inv;
+        partialSums_.assign(1, 0.0f);
+    }
+    for (std::size_t i = 0; i < counts_.size(); ++i) {
+        const std::uint32_t count = counts_[i];
+        while (partialSums_.size() <= count)
+            partialSums_.push_back(partialSums_.back() + inv_);
+        G[i] = partialSums_[count];
+    }
     return totals;
 }
 

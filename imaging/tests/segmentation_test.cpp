@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 using namespace imaging;
@@ -216,5 +219,47 @@ TEST(ClassifyColumns, NoAnglesInTheSecondClass)
     for (std::int64_t j = 0; j < t.N; ++j) {
         EXPECT_EQ(run.label[j], 0) << j;
         EXPECT_EQ(run.d1[j], 0.0f) << j;
+    }
+}
+
+TEST(ClassifyColumns, FollowingTheWindowGivesTheBitsOfTheRecount)
+{
+    // Random levels with no-data pixels; the references are the matrices of
+    // two stretches of the image, so distances are small and differ.
+    const std::int64_t M = 48, N = 70;
+    const std::int32_t L = 16;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> level(0, L);
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(M * N));
+    for (auto& v : image)
+        v = static_cast<std::uint8_t>(level(rng));
+    for (std::int64_t c = 0; c < 35; ++c)  // half the image varies slowly down the rows
+        for (std::int64_t r = 0; r < M; ++r)
+            image[static_cast<std::size_t>(r + c * M)] = static_cast<std::uint8_t>(1 + (r / 3 + c) % L);
+    std::vector<float> refA(L * L, 0.0f), refB(L * L, 0.0f);
+    cooccurrenceMatrix(image.data() + 5 * M, M, 10, 1, 1, L, refA.data());
+    cooccurrenceMatrix(image.data() + 50 * M, M, 10, 1, 1, L, refB.data());
+    const std::vector<ReferenceEntry> refs{entryOf(refA, L), entryOf(refB, L)};
+    for (std::int32_t smooth : {0, 1}) {
+        for (std::int32_t W : {1, 4, 40}) {
+            SCOPED_TRACE("smooth=" + std::to_string(smooth) + " W=" + std::to_string(W));
+            SegmentationInput in = inputFor(image, M, N, refs, W);
+            in.params.levels = L;
+            in.params.dr = 1;
+            in.params.dc = 1;
+            in.params.smooth = smooth;
+            in.params.t2 = 0.01f;
+            const Columns sliding = classify(in);
+            in.recount = true;
+            const Columns recount = classify(in);
+            EXPECT_EQ(sliding.label, recount.label);
+            EXPECT_EQ(std::memcmp(sliding.d1.data(), recount.d1.data(), N * sizeof(float)), 0);
+            EXPECT_EQ(std::memcmp(sliding.margin.data(), recount.margin.data(), N * sizeof(float)), 0);
+            // Not a comparison of empty outputs: the columns were labelled, at many distances.
+            EXPECT_LT(std::count(sliding.label.begin(), sliding.label.end(), 0), N / 4);
+            std::vector<float> distances = sliding.d1;
+            std::sort(distances.begin(), distances.end());
+            EXPECT_GT(std::unique(distances.begin(), distances.end()) - distances.begin(), 5);
+        }
     }
 }

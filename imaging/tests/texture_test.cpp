@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -295,4 +296,99 @@ TEST(DecideTextureClass, Table)
     EXPECT_FALSE(decideTextureClass(many.data(), 254, 2.0f, 0.0f).written);
     EXPECT_TRUE(decideTextureClass(many.data(), 253, 2.0f, 0.5f).written);
     EXPECT_EQ(decideTextureClass(many.data(), 253, 2.0f, 0.5f).label, 254);
+}
+
+namespace {
+
+// Random levels 0..maxLevel, so that no-data pixels and levels above L occur.
+std::vector<std::uint8_t> randomImage(std::int64_t M, std::int64_t N, int maxLevel, std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> level(0, maxLevel);
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(M * N));
+    for (auto& v : image)
+        v = static_cast<std::uint8_t>(level(rng));
+    return image;
+}
+
+// The sliding matrix of window (c0, width) against a recount of a copy of the window.
+void expectSameAsRecount(SlidingCooccurrence& sliding, const std::vector<std::uint8_t>& image, std::int64_t M,
+                         std::int64_t N, std::int64_t j, std::int32_t W, std::int32_t dr, std::int32_t dc,
+                         std::int32_t L)
+{
+    const ColumnWindow win = copyColumnWindow(image.data(), M, N, j, W);
+    const std::size_t cells = static_cast<std::size_t>(L) * L;
+    std::vector<float> expected(cells, 0.0f);
+    std::vector<float> got(cells, -1.0f);  // every cell is written
+    const CooccurrenceTotals want = cooccurrenceMatrix(win.pixels.data(), M, win.width, dr, dc, L, expected.data());
+    const CooccurrenceTotals have = sliding.matrix(win.c0, win.width, got.data());
+    ASSERT_EQ(have.pairs, want.pairs) << "column " << j;
+    ASSERT_EQ(std::memcmp(&have.greySum, &want.greySum, sizeof(float)), 0) << "column " << j;
+    ASSERT_EQ(std::memcmp(got.data(), expected.data(), cells * sizeof(float)), 0) << "column " << j;
+}
+
+}  // namespace
+
+TEST(SlidingCooccurrence, BitIdenticalToRecountOverEveryColumn)
+{
+    struct Case {
+        std::int64_t M, N;
+        int maxLevel;
+        std::int32_t L, W, dr, dc;
+    };
+    const Case cases[] = {
+        {64, 80, 16, 16, 8, 1, 0},   // the usual case, with no-data pixels
+        {64, 80, 20, 16, 8, 0, 1},   // levels above L, displacement along the rows
+        {33, 41, 5, 4, 3, 2, 3},
+        {30, 25, 9, 8, 1, 0, 0},     // narrowest window: two columns at most
+        {30, 25, 9, 8, 20, 1, 1},    // wider than the image: every window cut
+        {30, 25, 9, 8, 4, 29, 0},    // a single row of pairs
+        {30, 25, 9, 8, 4, 30, 0},    // no pairs at all
+        {30, 25, 9, 8, 4, 0, 8},     // wider displacement than a window
+        {7, 300, 255, 255, 2, 1, 1},
+    };
+    std::uint32_t seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("M=" + std::to_string(c.M) + " N=" + std::to_string(c.N) + " L=" + std::to_string(c.L) +
+                     " W=" + std::to_string(c.W) + " dr=" + std::to_string(c.dr) + " dc=" + std::to_string(c.dc));
+        const auto image = randomImage(c.M, c.N, c.maxLevel, seed++);
+        SlidingCooccurrence sliding(image.data(), c.M, c.N, c.dr, c.dc, c.L);
+        for (std::int64_t j = 0; j < c.N; ++j)
+            expectSameAsRecount(sliding, image, c.M, c.N, j, c.W, c.dr, c.dc, c.L);
+        // Backwards and in jumps: the state follows any order of windows.
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<std::int64_t> column(0, c.N - 1);
+        for (std::int64_t j = c.N - 1; j >= 0; j -= 3)
+            expectSameAsRecount(sliding, image, c.M, c.N, j, c.W, c.dr, c.dc, c.L);
+        for (int i = 0; i < 40; ++i)
+            expectSameAsRecount(sliding, image, c.M, c.N, column(rng), c.W, c.dr, c.dc, c.L);
+    }
+}
+
+TEST(SlidingCooccurrence, GreySumPastSingleRangeIsSummedInPairOrder)
+{
+    // 40000 rows of levels 200..255: a window's grey sum passes 2^24, where a
+    // single-precision running sum is no longer the exact integer.
+    const std::int64_t M = 40000, N = 6;
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> level(200, 255);
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(M * N));
+    for (auto& v : image)
+        v = static_cast<std::uint8_t>(level(rng));
+    SlidingCooccurrence sliding(image.data(), M, N, 1, 0, 255);
+    for (std::int64_t j = 0; j < N; ++j)
+        expectSameAsRecount(sliding, image, M, N, j, 2, 1, 0, 255);
+}
+
+TEST(SlidingCooccurrence, NegativeDisplacementsHaveNoPairs)
+{
+    const auto image = randomImage(10, 10, 4, 3);
+    for (const auto& d : {std::pair{-1, 0}, std::pair{0, -1}}) {
+        SlidingCooccurrence sliding(image.data(), 10, 10, d.first, d.second, 4);
+        std::vector<float> G(16, 1.0f);
+        const CooccurrenceTotals t = sliding.matrix(2, 4, G.data());
+        EXPECT_EQ(t.pairs, 0);
+        for (float v : G)
+            EXPECT_EQ(v, 0.0f);
+    }
 }

@@ -22,6 +22,10 @@ struct SegmentationInput {
     // classCount * angleCount entries, entry k*angleCount + a.
     const ReferenceEntry* references = nullptr;
     double eps = 1e-5;
+    // Recount every window's co-occurrence matrix from a copy of the window
+    // instead of following the window: the same bits, more slowly (the
+    // reference of the tests and benchmarks).
+    bool recount = false;
 };
 
 struct SegmentationOutput {

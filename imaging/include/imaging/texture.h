@@ -56,6 +56,8 @@ struct ColumnWindow {
 // the last one. Never leaves the image, whatever W.
 ColumnWindow copyColumnWindow(const std::uint8_t* image, std::int64_t M, std::int64_t N, std::int64_t j,
                               std::int32_t W);
+// The same columns without the copy: `pixels` stays empty.
+ColumnWindow columnWindowSpan(std::int64_t M, std::int64_t N, std::int64_t j, std::int32_t W);
 
 struct CooccurrenceTotals {
     std::int64_t pairs = 0;   // pairs with both pixels in 1..L
@@ -67,6 +69,38 @@ struct CooccurrenceTotals {
 // are left out; a negative displacement has no pairs.
 CooccurrenceTotals cooccurrenceMatrix(const std::uint8_t* window, std::int64_t M, std::int64_t width,
                                       std::int32_t dr, std::int32_t dc, std::int32_t L, float* G);
+
+// Co-occurrence matrices of successive column windows of one image for one
+// displacement, bit for bit those of cooccurrenceMatrix over the same
+// windows. Integer pair counts follow the window: the columns entering it add
+// their pairs, those leaving it take theirs away, so a step costs O(M) per
+// column moved instead of O(M * width). A cell holding c pairs gets c
+// single-precision additions of 1/n, read from a table of those partial sums.
+// Where the grey sum of a window reaches 2^24 (its single-precision running
+// sum is no longer exact) it is summed again in pair order.
+class SlidingCooccurrence {
+public:
+    SlidingCooccurrence(const std::uint8_t* image, std::int64_t M, std::int64_t N, std::int32_t dr,
+                        std::int32_t dc, std::int32_t L);
+
+    // Fills all L x L cells of G for the image columns [c0, c0 + width).
+    CooccurrenceTotals matrix(std::int64_t c0, std::int64_t width, float* G);
+
+private:
+    void moveTo(std::int64_t first, std::int64_t last);
+    void countColumn(std::int64_t c, std::int32_t step);
+
+    const std::uint8_t* image_;
+    std::int64_t M_, N_;
+    std::int32_t dr_, dc_, L_;
+    std::vector<std::uint32_t> counts_;  // L x L, pairs per cell
+    std::int64_t pairs_ = 0;
+    std::int64_t greySum_ = 0;
+    // First columns of the pairs counted: [first_, last_).
+    std::int64_t first_ = 0, last_ = 0;
+    float inv_ = 0.0f;
+    std::vector<float> partialSums_;  // partialSums_[c]: c additions of inv_
+};
 
 // Bandwidth of the adaptive Gaussian kernel for a window's statistics.
 float smoothingBandwidth(std::int64_t pairs, float sigma);
