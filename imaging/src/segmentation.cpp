@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace imaging {
@@ -15,6 +16,96 @@ bool referenceUsable(const ReferenceEntry& entry, std::int32_t L, bool withAngle
     return entry.count >= static_cast<std::int64_t>(L) * L;
 }
 
+namespace {
+
+// The columns of one image column's window: copied when recounting, read in
+// place otherwise.
+struct Window {
+    ColumnWindow columns;
+    const std::uint8_t* pixels = nullptr;
+
+    Window(const std::uint8_t* image, std::int64_t M, std::int64_t N, std::int64_t j, std::int32_t W, bool copy)
+    {
+        if (copy) {
+            columns = copyColumnWindow(image, M, N, j, W);
+            pixels = columns.pixels.data();
+        } else {
+            columns = columnWindowSpan(M, N, j, W);
+            pixels = image + columns.c0 * M;
+        }
+    }
+};
+
+// The co-occurrence statistic of successive windows for one displacement: G,
+// or its smoothed form S. Scratch for one call.
+class WindowStatistic {
+public:
+    WindowStatistic(const std::uint8_t* image, std::int64_t M, std::int64_t N, std::int32_t dr, std::int32_t dc,
+                    std::int32_t L, bool smooth, bool recount)
+        : M_(M), dr_(dr), dc_(dc), L_(L), smooth_(smooth),
+          G_(static_cast<std::size_t>(L) * static_cast<std::size_t>(L)), S_(smooth ? G_.size() : 0u)
+    {
+        if (!recount)
+            sliding_ = std::make_unique<SlidingCooccurrence>(image, M, N, dr, dc, L);
+    }
+
+    const float* of(const Window& win)
+    {
+        CooccurrenceTotals totals;
+        if (sliding_) {
+            totals = sliding_->matrix(win.columns.c0, win.columns.width, G_.data());
+        } else {
+            std::fill(G_.begin(), G_.end(), 0.0f);
+            totals = cooccurrenceMatrix(win.pixels, M_, win.columns.width, dr_, dc_, L_, G_.data());
+        }
+        if (!smooth_)
+            return G_.data();
+        std::fill(S_.begin(), S_.end(), 0.0f);
+        if (totals.pairs >= 1)
+            smoothCooccurrence(G_.data(), L_, totals, win.pixels, M_, win.columns.width, dr_, dc_, S_.data());
+        return S_.data();
+    }
+
+private:
+    std::int64_t M_;
+    std::int32_t dr_, dc_, L_;
+    bool smooth_;
+    std::vector<float> G_, S_;
+    std::unique_ptr<SlidingCooccurrence> sliding_;
+};
+
+// Whether column j is classified, and its 0-based angle index. The check
+// pixel sits in row W-1 of the column, kept inside it. NaN and angles
+// outside 1..A leave the column without a class; with no angle at all (A = 0)
+// there is no reference to read.
+bool columnAngle(const std::uint8_t* image, std::int64_t M, std::int32_t W, std::int64_t j, const float* angles,
+                 std::int32_t angleCount, std::int64_t& angle)
+{
+    const std::int64_t checkRow = std::clamp<std::int64_t>(static_cast<std::int64_t>(W) - 1, 0, M - 1);
+    angle = 0;
+    if (image[j * M + checkRow] == 0)
+        return false;
+    if (angles == nullptr)
+        return true;
+    const float a = angles[j] - 1.0f;
+    if (!(angleCount > 0 && a > -1.0f && a < static_cast<float>(angleCount)))
+        return false;
+    angle = static_cast<std::int64_t>(a);
+    return true;
+}
+
+void writeDecision(const float* dist, const SegmentationParams& p, const SegmentationOutput& out, std::int64_t j)
+{
+    const TextureDecision decision = decideTextureClass(dist, p.classCount, p.t1, p.t2);
+    if (decision.written) {
+        out.label[j] = decision.label;
+        out.d1[j] = decision.d1;
+        out.margin[j] = decision.margin;
+    }
+}
+
+}  // namespace
+
 void classifyColumns(const SegmentationInput& in, const SegmentationOutput& out, std::int64_t begin,
                      std::int64_t end)
 {
@@ -27,63 +118,117 @@ void classifyColumns(const SegmentationInput& in, const SegmentationOutput& out,
     end = std::min(end, in.N);
     const bool withAngles = in.angles != nullptr;
     const std::int64_t cells = static_cast<std::int64_t>(L) * L;
-    std::vector<float> G(static_cast<std::size_t>(cells));
-    std::vector<float> S(p.smooth != 0 ? static_cast<std::size_t>(cells) : 0u);
+    WindowStatistic statistic(in.image, in.M, in.N, p.dr, p.dc, L, p.smooth != 0, in.recount);
     std::vector<float> dist(static_cast<std::size_t>(K));
-    SlidingCooccurrence sliding(in.image, in.M, in.N, p.dr, p.dc, L);
-    const float* P = p.smooth != 0 ? S.data() : G.data();
-    // The check pixel sits in row W-1 of its column, kept inside the column.
-    const std::int64_t checkRow = std::clamp<std::int64_t>(static_cast<std::int64_t>(p.halfWindow) - 1, 0, in.M - 1);
 
     for (std::int64_t j = begin; j < end; ++j) {
-        const std::uint8_t check = in.image[j * in.M + checkRow];
-        std::int64_t angle = 0;
-        bool skip = check == 0;
-        if (!skip && withAngles) {
-            const float a = in.angles[j] - 1.0f;
-            // NaN and angles outside 1..A leave the column without a class;
-            // with no angle at all (A = 0) there is no reference to read.
-            if (in.angleCount > 0 && a > -1.0f && a < static_cast<float>(in.angleCount))
-                angle = static_cast<std::int64_t>(a);
-            else
-                skip = true;
-        }
-        if (skip) {
+        std::int64_t angle;
+        if (!columnAngle(in.image, in.M, p.halfWindow, j, in.angles, in.angleCount, angle)) {
             out.label[j] = 0;
             out.d1[j] = 0.0f;
             continue;
         }
-
-        ColumnWindow win;
-        const std::uint8_t* pixels;
-        CooccurrenceTotals totals;
-        if (in.recount) {
-            win = copyColumnWindow(in.image, in.M, in.N, j, p.halfWindow);
-            pixels = win.pixels.data();
-            std::fill(G.begin(), G.end(), 0.0f);
-            totals = cooccurrenceMatrix(pixels, in.M, win.width, p.dr, p.dc, L, G.data());
-        } else {
-            // The window's columns are read where they stand in the image.
-            win = columnWindowSpan(in.M, in.N, j, p.halfWindow);
-            pixels = in.image + win.c0 * in.M;
-            totals = sliding.matrix(win.c0, win.width, G.data());
-        }
-        std::fill(S.begin(), S.end(), 0.0f);
-        if (totals.pairs >= 1 && p.smooth != 0)
-            smoothCooccurrence(G.data(), L, totals, pixels, in.M, win.width, p.dr, p.dc, S.data());
-
+        const Window win(in.image, in.M, in.N, j, p.halfWindow, in.recount);
+        const float* P = statistic.of(win);
         for (std::int32_t k = 0; k < K; ++k) {
             const ReferenceEntry& entry = in.references[static_cast<std::int64_t>(k) * in.angleCount + angle];
             dist[static_cast<std::size_t>(k)] = referenceUsable(entry, L, withAngles)
                                                     ? klDivergence(P, entry.singles(), cells, in.eps)
                                                     : kMissingDistance;
         }
-        const TextureDecision decision = decideTextureClass(dist.data(), K, p.t1, p.t2);
-        if (decision.written) {
-            out.label[j] = decision.label;
-            out.d1[j] = decision.d1;
-            out.margin[j] = decision.margin;
+        writeDecision(dist.data(), p, out, j);
+    }
+}
+
+namespace {
+
+// Above this many cells of pair counts in all (64 MiB), every feature's
+// matrix is recounted instead of followed.
+constexpr std::int64_t kSlidingCellBudget = std::int64_t{1} << 24;
+
+}  // namespace
+
+void classifyColumnsMultiFeature(const MultiFeatureInput& in, const SegmentationOutput& out, std::int64_t begin,
+                                 std::int64_t end)
+{
+    const SegmentationParams& p = in.params;
+    const std::int32_t L = p.levels;
+    const std::int32_t K = p.classCount;
+    if (in.M <= 0 || L < 1 || K < 2 || K > kMaxClasses)
+        return;
+    begin = std::max<std::int64_t>(begin, 0);
+    end = std::min(end, in.N);
+    const bool withAngles = in.angles != nullptr;
+    const std::int64_t A = in.angleCount;
+    const std::int64_t D = in.referenceRows;
+    const std::int64_t H = in.featureImageCount;
+    const std::int64_t cells = static_cast<std::int64_t>(L) * L;
+
+    // One statistic per co-occurrence code in use, followed from column to column.
+    std::vector<std::int32_t> usedCodes;
+    for (std::int64_t f = 0; f < in.featureCount; ++f) {
+        const std::int32_t c = in.codes[f];
+        if (c >= 1 && c <= in.cooccurrenceCodes && c <= D && c <= in.displacementRows && c <= in.weightCount &&
+            std::find(usedCodes.begin(), usedCodes.end(), c) == usedCodes.end())
+            usedCodes.push_back(c);
+    }
+    const bool recount = in.recount || static_cast<std::int64_t>(usedCodes.size()) * cells > kSlidingCellBudget;
+    // Codes are uint8: one slot per possible code.
+    std::vector<std::unique_ptr<WindowStatistic>> statistics(256);
+    for (std::int32_t c : usedCodes) {
+        const std::int32_t dc = in.displacements[c - 1];
+        const std::int32_t dr = in.displacements[c - 1 + in.displacementRows];
+        statistics[static_cast<std::size_t>(c)] =
+            std::make_unique<WindowStatistic>(in.image, in.M, in.N, dr, dc, L, p.smooth != 0, recount);
+    }
+    const bool withHistograms = in.nbins >= 1 && H > 0;
+    std::vector<float> hist(withHistograms ? static_cast<std::size_t>(in.nbins) : 0u);
+    std::vector<float> dist(static_cast<std::size_t>(K));
+
+    for (std::int64_t j = begin; j < end; ++j) {
+        std::int64_t angle;
+        if (!columnAngle(in.image, in.M, p.halfWindow, j, in.angles, in.angleCount, angle)) {
+            out.label[j] = 0;
+            out.d1[j] = 0.0f;
+            continue;
         }
+        const Window win(in.image, in.M, in.N, j, p.halfWindow, recount);
+        std::fill(dist.begin(), dist.end(), 0.0f);
+        for (std::int64_t f = 0; f < in.featureCount; ++f) {
+            const std::int32_t c = in.codes[f];
+            if (c < 1 || c > in.weightCount)
+                continue;
+            const float w = in.weights[c - 1];
+            if (c > in.cooccurrenceCodes) {
+                const std::int64_t h = static_cast<std::int64_t>(c) - in.cooccurrenceCodes - 1;
+                if (!withHistograms || h >= H || in.featureImages[h].data == nullptr)
+                    continue;
+                const FeatureImage& feature = in.featureImages[h];
+                windowHistogram(feature.data, in.M, in.N, feature.rows, j, in.nbins, hist.data());
+                for (std::int32_t k = 0; k < K; ++k) {
+                    const ReferenceEntry& entry = in.histogramRefs[(k * A + angle) * H + h];
+                    if (entry.data == nullptr || entry.count < in.nbins)
+                        continue;
+                    float& d = dist[static_cast<std::size_t>(k)];
+                    d = klDivergence(hist.data(), entry.doubles(), in.nbins, in.eps) * w + d;
+                }
+                continue;
+            }
+            WindowStatistic* statistic = statistics[static_cast<std::size_t>(c)].get();
+            if (statistic == nullptr)
+                continue;
+            const float* P = statistic->of(win);
+            for (std::int32_t k = 0; k < K; ++k) {
+                const ReferenceEntry& entry = in.cooccurrenceRefs[(k * A + angle) * D + (c - 1)];
+                float& d = dist[static_cast<std::size_t>(k)];
+                // A missing reference replaces what the earlier features summed.
+                if (!referenceUsable(entry, L, withAngles))
+                    d = kMissingDistance;
+                else
+                    d = d + w * klDivergence(P, entry.singles(), cells, in.eps);
+            }
+        }
+        writeDecision(dist.data(), p, out, j);
     }
 }
 
