@@ -85,6 +85,22 @@ double scalarInput(const char* function, const mxArray* const* prhs, int index, 
     return mxGetScalar(a);
 }
 
+std::int32_t threadCountInput(const char* function, const mxArray* const* prhs, int index)
+{
+    const std::int32_t threads = toInt32(scalarInput(function, prhs, index, "nbThreads"));
+    if (threads < 1)
+        fail(function, "nbThreads", "Le nombre de threads nbThreads doit être au moins égal à 1");
+    return threads;
+}
+
+void failCheck(const char* function, const char* what)
+{
+    const CheckText* check = findCheckText(function, what);
+    if (check == nullptr)
+        fail(function, what, "Vérification inconnue");
+    mexutil::raiseError(check->identifier, check->message);
+}
+
 const mxArray* cellAt(const mxArray* cell, std::int64_t row, std::int64_t column)
 {
     const std::int64_t rows = static_cast<std::int64_t>(mxGetM(cell));

@@ -62,9 +62,22 @@ ReferenceEntry singleReference(const char* function, const char* name, const mxA
 // (uint8), best distance and margin (single), zero-filled.
 SegmentationOutput createSegmentationOutputs(mxArray* plhs[], std::int64_t N);
 
+// nbThreads where it sizes per-thread scratch: at least 1.
+std::int32_t threadCountInput(const char* function, const mxArray* const* prhs, int index);
+
+// Raises the fixed check text `what` of `function` (conventions table).
+[[noreturn]] void failCheck(const char* function, const char* what);
+
 // Items of the calling thread's slice, from the OpenMP runtime's thread
 // number and count (outside a parallel region: all of them). Only in the
 // _omp functions, which compile gateway_omp.cpp.
 Slice callingThreadSlice(std::int64_t n);
+
+// The runtime's thread number t and thread count T.
+struct ThreadPlace {
+    int t;
+    int T;
+};
+ThreadPlace callingThread();
 
 }  // namespace imaging::gateway

@@ -4,9 +4,15 @@
 
 namespace imaging::gateway {
 
+ThreadPlace callingThread()
+{
+    return {omp_get_thread_num(), omp_get_num_threads()};
+}
+
 Slice callingThreadSlice(std::int64_t n)
 {
-    return threadSlice(n, omp_get_thread_num(), omp_get_num_threads());
+    const ThreadPlace place = callingThread();
+    return threadSlice(n, place.t, place.T);
 }
 
 }  // namespace imaging::gateway
