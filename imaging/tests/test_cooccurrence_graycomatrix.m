@@ -66,3 +66,11 @@ refFlat = single(ones(8) / 64);
 [label, d1, margin] = texture_classify_v2_omp(img, 0, 1, 8, {{refFlat}, {refGray}}, 10, 0, 100, 1, 0, 1);
 assert(all(d1 < 1e-5), sprintf('largest distance %g', max(d1)));
 assert(all(label == 2 | d1 == 0));
+
+% cooccurrence_levels_omp over a large image (bandwidth at its floor): the
+% counts of graycomatrix divided by the pair count.
+for d = [1 0; 0 1; 1 1]'
+  C = reference_matrix(big, 6, d(1), d(2));
+  S = cooccurrence_levels_omp(big, d(2), d(1), 6, 1);
+  assert(isequal(round(double(S) * sum(C(:))), C), sprintf('cooccurrence_levels_omp (dr %d, dc %d)', d(1), d(2)));
+end

@@ -108,3 +108,27 @@ for smoothing = [0 1]
   assert(all(d1 == best) && all(label == k), sprintf('smoothing %d: distance', smoothing));
   assert(all(margin == abs(e(1) - e(2))));
 end
+
+% cooccurrence_levels_omp: the smoothed matrix of the whole image, bit for bit.
+for i = 1:rows(cases)
+  [img, dr, dc, L] = cases{i, :};
+  [G, n, gs, firsts] = cooc(img, dr, dc, L);
+  assert(isequal(cooccurrence_levels_omp(img, dc, dr, L, 1), smooth(G, n, gs, firsts, L)), ...
+         sprintf('case %d: cooccurrence_levels_omp', i));
+end
+
+% texture_classify_v4_omp and texture_classify_v3_omp with one co-occurrence
+% feature: the distances of 1e-5 and of 0.001, nothing else differs.
+img = uint8(1 + floor(rand(30, 10) * 8));
+[G, n, gs, firsts] = cooc(img, 0, 1, 8);
+hist = struct('Hist', {{cell(0, 1), cell(0, 1)}});
+args = {img, 1, uint8(1), uint8([1 0]), 8, {{Q1}, {Q2}}, 100, 0, 50, 1, {}, 4, hist, 0, 1, 0, 1};
+[l4, d4, m4] = texture_classify_v4_omp(args{:});
+[l3, d3, m3] = texture_classify_v3_omp(args{:});
+for v = {{d4, m4, l4, 1e-5}, {d3, m3, l3, 0.001}}
+  [d, m, l, eps] = v{1}{:};
+  e = [kl(G, Q1, eps), kl(G, Q2, eps)];
+  [best, k] = min(e);
+  assert(all(d == best) && all(l == k) && all(m == abs(e(1) - e(2))), sprintf('epsilon %g', eps));
+end
+assert(all(d3 ~= d4));
