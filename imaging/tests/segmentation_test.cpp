@@ -263,3 +263,169 @@ TEST(ClassifyColumns, FollowingTheWindowGivesTheBitsOfTheRecount)
         }
     }
 }
+
+namespace {
+
+// A random image of levels 0..L with a slowly varying left half, a feature
+// image, and references taken from stretches of them.
+struct MultiFeatureCase {
+    static constexpr std::int64_t M = 40, N = 64;
+    static constexpr std::int32_t L = 12, nbins = 6;
+    std::vector<std::uint8_t> image = std::vector<std::uint8_t>(M * N);
+    std::vector<float> feature = std::vector<float>(M * N);
+    std::vector<std::uint8_t> displacements{0, 1, 2, 1, 0, 1};  // (dc, dr): (0, 1) (1, 0) (2, 1)
+    std::vector<std::vector<float>> cooc;                     // class k, code c: k*3 + c-1
+    std::vector<std::vector<double>> hist;                    // class k
+    std::vector<ReferenceEntry> coocRefs, histRefs;
+    std::vector<FeatureImage> features;
+    std::vector<float> weights{1.0f, 0.5f, 2.0f, 0.25f};
+
+    MultiFeatureCase()
+    {
+        std::mt19937 rng(9);
+        std::uniform_int_distribution<int> level(0, L);
+        std::normal_distribution<float> noise(2.5f, 1.5f);
+        for (std::int64_t c = 0; c < N; ++c)
+            for (std::int64_t r = 0; r < M; ++r) {
+                const std::size_t i = static_cast<std::size_t>(r + c * M);
+                image[i] = static_cast<std::uint8_t>(c < N / 2 ? 1 + (r / 4 + c / 3) % L : level(rng));
+                feature[i] = c % 7 == 0 && r % 5 == 0 ? std::numeric_limits<float>::quiet_NaN() : noise(rng);
+            }
+        for (std::int64_t first : {8, 44}) {
+            for (std::int64_t code = 0; code < 3; ++code) {
+                std::vector<float> G(L * L, 0.0f);
+                cooccurrenceMatrix(image.data() + first * M, M, 12, displacements[code + 3], displacements[code], L,
+                                   G.data());
+                for (float& v : G)
+                    v = 0.9f * v + 0.1f / (L * L);
+                cooc.push_back(G);
+            }
+            std::vector<float> h(nbins);
+            windowHistogram(feature.data(), M, N, M, first, nbins, h.data());
+            hist.emplace_back(h.begin(), h.end());
+        }
+        for (const auto& c : cooc)
+            coocRefs.push_back({c.data(), L, static_cast<std::int64_t>(c.size())});
+        for (const auto& h : hist)
+            histRefs.push_back({h.data(), 1, static_cast<std::int64_t>(h.size())});
+        features.push_back({feature.data(), M});
+    }
+
+    MultiFeatureInput input(const std::vector<std::uint8_t>& codes) const
+    {
+        MultiFeatureInput in;
+        in.image = image.data();
+        in.M = M;
+        in.N = N;
+        in.params.levels = L;
+        in.params.classCount = 2;
+        in.params.t1 = 100.0f;
+        in.params.t2 = 0.01f;
+        in.params.halfWindow = 5;
+        in.codes = codes.data();
+        in.featureCount = static_cast<std::int64_t>(codes.size());
+        in.weights = weights.data();
+        in.weightCount = static_cast<std::int64_t>(weights.size());
+        in.cooccurrenceCodes = 3;
+        in.displacements = displacements.data();
+        in.displacementRows = 3;
+        in.featureImages = features.data();
+        in.featureImageCount = 1;
+        in.nbins = nbins;
+        in.cooccurrenceRefs = coocRefs.data();
+        in.referenceRows = 3;
+        in.histogramRefs = histRefs.data();
+        return in;
+    }
+};
+
+Columns classifyMulti(const MultiFeatureInput& in)
+{
+    Columns run{std::vector<std::uint8_t>(static_cast<std::size_t>(in.N), 0),
+                std::vector<float>(static_cast<std::size_t>(in.N), 0.0f),
+                std::vector<float>(static_cast<std::size_t>(in.N), 0.0f)};
+    classifyColumnsMultiFeature(in, {run.label.data(), run.d1.data(), run.margin.data()}, 0, in.N);
+    return run;
+}
+
+}  // namespace
+
+TEST(ClassifyColumnsMultiFeature, FollowingTheWindowsGivesTheBitsOfTheRecount)
+{
+    const MultiFeatureCase t;
+    // Every kind of feature, a code used twice, features in any order.
+    const std::vector<std::uint8_t> codes{3, 1, 4, 2, 1};
+    for (std::int32_t smooth : {0, 1}) {
+        SCOPED_TRACE("smooth=" + std::to_string(smooth));
+        MultiFeatureInput in = t.input(codes);
+        in.params.smooth = smooth;
+        const Columns sliding = classifyMulti(in);
+        in.recount = true;
+        const Columns recount = classifyMulti(in);
+        EXPECT_EQ(sliding.label, recount.label);
+        EXPECT_EQ(std::memcmp(sliding.d1.data(), recount.d1.data(), t.N * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(sliding.margin.data(), recount.margin.data(), t.N * sizeof(float)), 0);
+        EXPECT_LT(std::count(sliding.label.begin(), sliding.label.end(), 0), t.N / 4);
+        std::vector<float> distances = sliding.d1;
+        std::sort(distances.begin(), distances.end());
+        EXPECT_GT(std::unique(distances.begin(), distances.end()) - distances.begin(), 5);
+    }
+}
+
+TEST(ClassifyColumnsMultiFeature, OneCooccurrenceFeatureIsTheSingleFeatureSegmentation)
+{
+    const MultiFeatureCase t;
+    const std::vector<std::uint8_t> codes{2};
+    MultiFeatureInput in = t.input(codes);
+    const std::vector<float> ones(4, 1.0f);
+    in.weights = ones.data();
+    const Columns multi = classifyMulti(in);
+
+    const std::vector<ReferenceEntry> refs{t.coocRefs[1], t.coocRefs[4]};
+    SegmentationInput single;
+    single.image = t.image.data();
+    single.M = t.M;
+    single.N = t.N;
+    single.params = in.params;
+    single.params.dc = 1;
+    single.params.dr = 0;
+    single.references = refs.data();
+    const Columns one = classify(single);
+    EXPECT_EQ(multi.label, one.label);
+    EXPECT_EQ(multi.d1, one.d1);
+    EXPECT_EQ(multi.margin, one.margin);
+}
+
+TEST(ClassifyColumnsMultiFeature, FeaturesWithoutWhatTheyNeedAddNothing)
+{
+    const MultiFeatureCase t;
+    const std::vector<std::uint8_t> plain{1, 4};
+    const Columns expected = classifyMulti(t.input(plain));
+    // Codes 0 and 9 (outside 1..Dc+H), code 5 (no weight for it), a histogram
+    // feature with no bins: none of them reads outside its arrays or counts.
+    struct Case {
+        std::vector<std::uint8_t> codes;
+        std::int64_t weightCount;
+        std::int32_t nbins;
+    };
+    const Case cases[] = {
+        {{0, 1, 4}, 4, MultiFeatureCase::nbins},
+        {{1, 9, 4}, 4, MultiFeatureCase::nbins},
+        {{1, 4, 3}, 2, MultiFeatureCase::nbins},  // codes 3 and 4 lack a weight
+        {{1, 4, 4}, 4, 0},
+    };
+    for (const Case& c : cases) {
+        MultiFeatureInput in = t.input(c.codes);
+        in.weightCount = c.weightCount;
+        in.nbins = c.nbins;
+        const Columns run = classifyMulti(in);
+        if (c.weightCount < 4 || c.nbins < 1) {
+            // Only code 1 remains.
+            const std::vector<std::uint8_t> one{1};
+            const Columns only = classifyMulti(t.input(one));
+            EXPECT_EQ(run.d1, only.d1);
+        } else {
+            EXPECT_EQ(run.d1, expected.d1);
+        }
+    }
+}
