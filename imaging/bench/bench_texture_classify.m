@@ -1,7 +1,8 @@
-% Columns per second of texture_classify_v2_omp on a 1024 x 1024 uint8 image
-% with two classes, against an Octave baseline that computes the same
-% features (co-occurrence matrix of each column window with graycomatrix,
-% Kullback-Leibler distances in bits, nearest class) in one run.
+% Columns per second of texture_classify_v2_omp and texture_classify_v4_omp
+% (one co-occurrence feature) on a 1024 x 1024 uint8 image with two classes,
+% against an Octave baseline that computes the same features (co-occurrence
+% matrix of each column window with graycomatrix, Kullback-Leibler distances
+% in bits, nearest class) in one run.
 % Run through imaging/bench/run-bench after building.
 
 pkg load image
@@ -54,10 +55,13 @@ function [label, d1] = octave_baseline(img, refs, L, W, dr, T1, T2)
 end
 
 best = @(t) min(t);
-tm = zeros(1, 3); ts = zeros(1, 3); tb = zeros(1, 2);
+tm = zeros(1, 3); ts = zeros(1, 3); t4 = zeros(1, 3); tb = zeros(1, 2);
+v4args = {img, 1, uint8(1), uint8([dc dr]), L, classes, T1, T2, W, 1, {}, 1, ...
+          struct('Hist', {{cell(0, 1), cell(0, 1)}}), 0, 1, 0, 1};
 for rep = 1:3
   tic; [label, d1, margin] = texture_classify_v2_omp(img, dc, dr, L, classes, T1, T2, W, 1, 0, 1); tm(rep) = toc;
   tic; [labelS, d1S, marginS] = texture_classify_v2_omp(img, dc, dr, L, classes, T1, T2, W, 1, 1, 1); ts(rep) = toc;
+  tic; [label4, d14, margin4] = texture_classify_v4_omp(v4args{:}); t4(rep) = toc;
 end
 for rep = 1:2
   tic; [labelB, d1B] = octave_baseline(img, refs, L, W, dr, T1, T2); tb(rep) = toc;
@@ -66,8 +70,10 @@ end
 printf('image %d x %d uint8, L = %d, W = %d, (dr, dc) = (%d, %d), 2 classes\n', M, N, L, W, dr, dc);
 printf('texture_classify_v2_omp, no smoothing:   %10.0f columns/s (%.4f s)\n', N / best(tm), best(tm));
 printf('texture_classify_v2_omp, smoothing:      %10.0f columns/s (%.4f s)\n', N / best(ts), best(ts));
+printf('texture_classify_v4_omp, one feature:   %10.0f columns/s (%.4f s)\n', N / best(t4), best(t4));
 printf('Octave baseline (graycomatrix + KL):     %10.0f columns/s (%.4f s)\n', N / best(tb), best(tb));
-printf('speed-up without smoothing: %.1fx\n', best(tb) / best(tm));
+printf('speed-up without smoothing: %.1fx (v2), %.1fx (v4)\n', best(tb) / best(tm), best(tb) / best(t4));
+assert(isequal(label4, label) && isequal(d14, d1), 'v4 with one feature gives the labels of v2');
 printf('labels equal to the baseline: %d of %d columns; largest d1 difference %.2g\n', ...
        sum(label == labelB), N, max(abs(double(d1) - double(d1B))));
 printf('labels of class 1 / class 2 halves: %d / %d columns right\n', ...
