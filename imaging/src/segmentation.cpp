@@ -94,14 +94,38 @@ bool columnAngle(const std::uint8_t* image, std::int64_t M, std::int32_t W, std:
     return true;
 }
 
-void writeDecision(const float* dist, const SegmentationParams& p, const SegmentationOutput& out, std::int64_t j)
+// The column loop both segmentations share: columns without a class get
+// label 0 and distance 0; the others get the decision on the K distances
+// that `distances(j, angle, dist)` writes.
+template <typename Distances>
+void classifyEachColumn(const std::uint8_t* image, std::int64_t M, std::int64_t N, const SegmentationParams& p,
+                        const float* angles, std::int32_t angleCount, const SegmentationOutput& out,
+                        std::int64_t begin, std::int64_t end, Distances&& distances)
 {
-    const TextureDecision decision = decideTextureClass(dist, p.classCount, p.t1, p.t2);
-    if (decision.written) {
-        out.label[j] = decision.label;
-        out.d1[j] = decision.d1;
-        out.margin[j] = decision.margin;
+    std::vector<float> dist(static_cast<std::size_t>(p.classCount));
+    begin = std::max<std::int64_t>(begin, 0);
+    end = std::min(end, N);
+    for (std::int64_t j = begin; j < end; ++j) {
+        std::int64_t angle;
+        if (!columnAngle(image, M, p.halfWindow, j, angles, angleCount, angle)) {
+            out.label[j] = 0;
+            out.d1[j] = 0.0f;
+            continue;
+        }
+        distances(j, angle, dist.data());
+        const TextureDecision decision = decideTextureClass(dist.data(), p.classCount, p.t1, p.t2);
+        if (decision.written) {
+            out.label[j] = decision.label;
+            out.d1[j] = decision.d1;
+            out.margin[j] = decision.margin;
+        }
     }
+}
+
+// Sizes the kernels can work with; the gateways refuse the others.
+bool segmentable(std::int64_t M, const SegmentationParams& p)
+{
+    return M > 0 && p.levels >= 1 && p.classCount >= 2 && p.classCount <= kMaxClasses;
 }
 
 }  // namespace
@@ -110,34 +134,22 @@ void classifyColumns(const SegmentationInput& in, const SegmentationOutput& out,
                      std::int64_t end)
 {
     const SegmentationParams& p = in.params;
-    const std::int32_t L = p.levels;
-    const std::int32_t K = p.classCount;
-    if (in.M <= 0 || L < 1 || K < 2 || K > kMaxClasses)
+    if (!segmentable(in.M, p))
         return;
-    begin = std::max<std::int64_t>(begin, 0);
-    end = std::min(end, in.N);
+    const std::int32_t L = p.levels;
     const bool withAngles = in.angles != nullptr;
     const std::int64_t cells = static_cast<std::int64_t>(L) * L;
     WindowStatistic statistic(in.image, in.M, in.N, p.dr, p.dc, L, p.smooth != 0, in.recount);
-    std::vector<float> dist(static_cast<std::size_t>(K));
-
-    for (std::int64_t j = begin; j < end; ++j) {
-        std::int64_t angle;
-        if (!columnAngle(in.image, in.M, p.halfWindow, j, in.angles, in.angleCount, angle)) {
-            out.label[j] = 0;
-            out.d1[j] = 0.0f;
-            continue;
-        }
+    auto distances = [&](std::int64_t j, std::int64_t angle, float* dist) {
         const Window win(in.image, in.M, in.N, j, p.halfWindow, in.recount);
         const float* P = statistic.of(win);
-        for (std::int32_t k = 0; k < K; ++k) {
+        for (std::int32_t k = 0; k < p.classCount; ++k) {
             const ReferenceEntry& entry = in.references[static_cast<std::int64_t>(k) * in.angleCount + angle];
-            dist[static_cast<std::size_t>(k)] = referenceUsable(entry, L, withAngles)
-                                                    ? klDivergence(P, entry.singles(), cells, in.eps)
-                                                    : kMissingDistance;
+            dist[k] = referenceUsable(entry, L, withAngles) ? klDivergence(P, entry.singles(), cells, in.eps)
+                                                            : kMissingDistance;
         }
-        writeDecision(dist.data(), p, out, j);
-    }
+    };
+    classifyEachColumn(in.image, in.M, in.N, p, in.angles, in.angleCount, out, begin, end, distances);
 }
 
 namespace {
@@ -152,12 +164,10 @@ void classifyColumnsMultiFeature(const MultiFeatureInput& in, const Segmentation
                                  std::int64_t end)
 {
     const SegmentationParams& p = in.params;
+    if (!segmentable(in.M, p))
+        return;
     const std::int32_t L = p.levels;
     const std::int32_t K = p.classCount;
-    if (in.M <= 0 || L < 1 || K < 2 || K > kMaxClasses)
-        return;
-    begin = std::max<std::int64_t>(begin, 0);
-    end = std::min(end, in.N);
     const bool withAngles = in.angles != nullptr;
     const std::int64_t A = in.angleCount;
     const std::int64_t D = in.referenceRows;
@@ -183,17 +193,10 @@ void classifyColumnsMultiFeature(const MultiFeatureInput& in, const Segmentation
     }
     const bool withHistograms = in.nbins >= 1 && H > 0;
     std::vector<float> hist(withHistograms ? static_cast<std::size_t>(in.nbins) : 0u);
-    std::vector<float> dist(static_cast<std::size_t>(K));
 
-    for (std::int64_t j = begin; j < end; ++j) {
-        std::int64_t angle;
-        if (!columnAngle(in.image, in.M, p.halfWindow, j, in.angles, in.angleCount, angle)) {
-            out.label[j] = 0;
-            out.d1[j] = 0.0f;
-            continue;
-        }
+    auto distances = [&](std::int64_t j, std::int64_t angle, float* dist) {
         const Window win(in.image, in.M, in.N, j, p.halfWindow, recount);
-        std::fill(dist.begin(), dist.end(), 0.0f);
+        std::fill(dist, dist + K, 0.0f);
         for (std::int64_t f = 0; f < in.featureCount; ++f) {
             const std::int32_t c = in.codes[f];
             if (c < 1 || c > in.weightCount)
@@ -209,7 +212,7 @@ void classifyColumnsMultiFeature(const MultiFeatureInput& in, const Segmentation
                     const ReferenceEntry& entry = in.histogramRefs[(k * A + angle) * H + h];
                     if (entry.data == nullptr || entry.count < in.nbins)
                         continue;
-                    float& d = dist[static_cast<std::size_t>(k)];
+                    float& d = dist[k];
                     d = klDivergence(hist.data(), entry.doubles(), in.nbins, in.eps) * w + d;
                 }
                 continue;
@@ -220,7 +223,7 @@ void classifyColumnsMultiFeature(const MultiFeatureInput& in, const Segmentation
             const float* P = statistic->of(win);
             for (std::int32_t k = 0; k < K; ++k) {
                 const ReferenceEntry& entry = in.cooccurrenceRefs[(k * A + angle) * D + (c - 1)];
-                float& d = dist[static_cast<std::size_t>(k)];
+                float& d = dist[k];
                 // A missing reference replaces what the earlier features summed.
                 if (!referenceUsable(entry, L, withAngles))
                     d = kMissingDistance;
@@ -228,8 +231,8 @@ void classifyColumnsMultiFeature(const MultiFeatureInput& in, const Segmentation
                     d = d + w * klDivergence(P, entry.singles(), cells, in.eps);
             }
         }
-        writeDecision(dist.data(), p, out, j);
-    }
+    };
+    classifyEachColumn(in.image, in.M, in.N, p, in.angles, in.angleCount, out, begin, end, distances);
 }
 
 }  // namespace imaging

@@ -70,19 +70,6 @@ assert(l2(20) == 1 && m2(20) == single(2147483648) - e2(20), 'class 2 missing at
 [l2, e2, m2] = call(args(1, {{refA}, {single([0.5 0.5])}}, 1));
 assert(all(l2([1:10 14:24]) == 1) && all(e2 < 100));
 
-function expect_error(id, text, f)
-  try
-    f();
-  catch err
-    assert(strcmp(err.identifier, id), sprintf('identifier "%s", expected "%s"', err.identifier, id));
-    if ~isempty(text)
-      assert(strcmp(err.message, text), sprintf('message "%s", expected "%s"', err.message, text));
-    end
-    assert(isempty(strfind(err.message, 'texture_classify_v2_omp: ')), 'no name prefix');
-    return;
-  end
-  error('no error raised, expected %s', text);
-end
 
 c = args(1, classes, 1);
 expect_error('', 'texture_classify_v2_omp requiert 11 arguments', @() texture_classify_v2_omp());

@@ -141,16 +141,6 @@ assert(sum(l3 == truth) >= 0.9 * N);
 [l3b, d3b, m3b] = v3(c);
 assert(isequal(d3b, d3));
 
-function expect_error(id, text, f)
-  try
-    f();
-  catch err
-    assert(strcmp(err.identifier, id), sprintf('identifier "%s", expected "%s"', err.identifier, id));
-    assert(strcmp(err.message, text), sprintf('message "%s", expected "%s"', err.message, text));
-    return;
-  end
-  error('no error raised, expected %s', text);
-end
 function three_outputs(f, c)
   [label, d1, margin] = f(c{:});
 end

@@ -4,16 +4,6 @@
 
 1;  % a script, not a function file
 
-function expect_error(id, text, f)
-  try
-    f();
-  catch err
-    assert(strcmp(err.identifier, id), sprintf('identifier "%s", expected "%s"', err.identifier, id));
-    assert(strcmp(err.message, text), sprintf('message "%s", expected "%s"', err.message, text));
-    return;
-  end
-  error('no error raised, expected %s', text);
-end
 function call(f, varargin)
   out = f(varargin{:});
 end
