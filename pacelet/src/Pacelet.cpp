@@ -1,0 +1,72 @@
+#include "pacelet/Pacelet.h"
+
+#include "pacelet/ProgressWatcher.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDebug>
+#include <QFuture>
+#include <QProgressDialog>
+#include <QString>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <initializer_list>
+
+namespace {
+
+// One debug line whose items are each followed by a space, trailing one
+// included: Qt 6's stream would only separate them and drop the last space.
+void debugLine(std::initializer_list<const char*> items)
+{
+    QByteArray line;
+    for (const char* item : items) {
+        line += item;
+        line += ' ';
+    }
+    qDebug().noquote().nospace() << line.constData();
+}
+
+}  // namespace
+
+extern "C" void runWithProgress(int argc, char** argv, ProgressWorker worker, const char* fileName)
+{
+    QApplication app(argc, argv);
+    QProgressDialog* dialog = new QProgressDialog();
+    dialog->setLabelText(QString::fromLatin1("Progressing file %1 ...").arg(QString::fromLatin1(fileName), 0, QLatin1Char(' ')));
+    ProgressWatcher* watcher = new ProgressWatcher();
+    QObject::connect(watcher, &ProgressWatcher::progressValueChanged, dialog, &QProgressDialog::setValue,
+                     Qt::AutoConnection);
+    dialog->setRange(0, 100);
+    ProgressWatcher::progressInstance = watcher;
+    QFuture<int> done = QtConcurrent::run(QThreadPool::globalInstance(), worker, fileName,
+                                          &ProgressWatcher::progressChangeWrapper);
+    dialog->setCancelButton(nullptr);
+    dialog->exec();
+    debugLine({"Canceled ? ", dialog->wasCanceled() ? "true" : "false"});
+
+    // The worker may outlive the dialog (closed window, or work after 100):
+    // it must be done with the watcher and with fileName before they go.
+    done.waitForFinished();
+    ProgressWatcher::progressInstance = nullptr;
+    delete watcher;
+    delete dialog;
+}
+
+int test(const char* name, ProgressCallback progress)
+{
+    for (int step = 0; step < 110; step += 10) {
+        volatile int counter = 0;
+        for (int i = 0; i < 40000000; ++i)
+            counter = counter + 1;
+        if (progress)
+            progress(step);
+    }
+    debugLine({"test done for ", name});
+    return 0;
+}
+
+int qMain(int argc, char** argv)
+{
+    runWithProgress(argc, argv, test, "a test string");
+    return 0;
+}

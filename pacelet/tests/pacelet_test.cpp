@@ -1,0 +1,246 @@
+// runWithProgress makes its own application object: no test here makes one.
+#include "pacelet/Pacelet.h"
+#include "pacelet/ProgressWatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMetaMethod>
+#include <QMetaObject>
+#include <QProgressDialog>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::mutex linesMutex;
+std::vector<std::string> lines;
+
+void capture(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type != QtDebugMsg)
+        return;
+    std::lock_guard<std::mutex> lock(linesMutex);
+    lines.push_back(msg.toStdString());
+}
+
+std::vector<std::string> debugLinesOf(void (*run)())
+{
+    {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        lines.clear();
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(capture);
+    run();
+    qInstallMessageHandler(previous);
+    std::lock_guard<std::mutex> lock(linesMutex);
+    return lines;
+}
+
+char arg0[] = "pacelet_test";
+char* argv0[] = {arg0, nullptr};
+
+void runWorker(ProgressWorker worker, const char* fileName = "abc")
+{
+    runWithProgress(1, argv0, worker, fileName);
+}
+
+// Runs f on the GUI thread, from the worker's thread, and waits for it.
+template <typename F>
+void onGuiThread(F f)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), f, Qt::BlockingQueuedConnection);
+}
+
+QProgressDialog* theDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QProgressDialog*>(w))
+            return d;
+    return nullptr;
+}
+
+int reportsZeroFiftyHundred(const char*, ProgressCallback progress)
+{
+    progress(0);
+    progress(50);
+    progress(100);
+    return 0;
+}
+
+std::atomic<bool> sawWatcher{false};
+int closesTheWindow(const char*, ProgressCallback)
+{
+    sawWatcher = ProgressWatcher::progressInstance != nullptr;
+    // Queued, not blocking: close() runs inside the dialog's modal loop.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            if (QProgressDialog* d = theDialog())
+                d->close();
+        },
+        Qt::QueuedConnection);
+    return 0;
+}
+
+QString label;
+int readsTheLabel(const char*, ProgressCallback progress)
+{
+    onGuiThread([] {
+        QProgressDialog* d = theDialog();
+        label = d ? d->labelText() : QString("no dialog");
+    });
+    progress(100);
+    return 0;
+}
+
+std::atomic<bool> workerDone{false};
+std::string nameSeenLate;
+int outlivesTheDialog(const char* name, ProgressCallback progress)
+{
+    progress(100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    progress(100);  // after the dialog closed: must find the watcher alive
+    nameSeenLate = name;
+    workerDone = true;
+    return 0;
+}
+
+}  // namespace
+
+TEST(Pacelet, ClosesAtHundredNotCancelled)
+{
+    const auto out = debugLinesOf([] { runWorker(reportsZeroFiftyHundred); });
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], "Canceled ?  false ");
+    EXPECT_EQ(ProgressWatcher::progressInstance, nullptr);
+}
+
+TEST(Pacelet, ClosingTheWindowCancels)
+{
+    const auto out = debugLinesOf([] { runWorker(closesTheWindow); });
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], "Canceled ?  true ");
+    EXPECT_TRUE(sawWatcher);
+}
+
+TEST(Pacelet, Label)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {{"abc", "Progressing file abc ..."}, {"", "Progressing file  ..."},
+                          {"a test string", "Progressing file a test string ..."}};
+    for (const Case& c : cases) {
+        static const char* name;
+        name = c.name;
+        debugLinesOf([] { runWorker(readsTheLabel, name); });
+        EXPECT_EQ(label, QString(c.text));
+    }
+}
+
+TEST(Pacelet, WaitsForTheWorkerThatOutlivesTheDialog)
+{
+    workerDone = false;
+    std::string name = "kept";
+    const auto out = debugLinesOf([] {
+        static std::string file;
+        file = "kept";
+        runWorker(outlivesTheDialog, file.c_str());
+        EXPECT_TRUE(workerDone);  // returned only once the worker had finished
+        file = "overwritten";
+    });
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], "Canceled ?  false ");
+    EXPECT_EQ(nameSeenLate, name);
+}
+
+TEST(Pacelet, TwoCallsInOneProcess)
+{
+    const auto out = debugLinesOf([] {
+        runWorker(reportsZeroFiftyHundred);
+        runWorker(closesTheWindow);
+        runWorker(reportsZeroFiftyHundred);
+    });
+    EXPECT_EQ(out, (std::vector<std::string>{"Canceled ?  false ", "Canceled ?  true ", "Canceled ?  false "}));
+}
+
+TEST(ProgressWatcher, WrapperEmitsOnlyThroughAnInstance)
+{
+    ProgressWatcher w;
+    std::vector<int> got;
+    QObject::connect(&w, &ProgressWatcher::progressValueChanged, [&got](int v) { got.push_back(v); });
+    ASSERT_EQ(ProgressWatcher::progressInstance, nullptr);
+    ProgressWatcher::progressChangeWrapper(5);
+    EXPECT_TRUE(got.empty());
+    ProgressWatcher::progressInstance = &w;
+    ProgressWatcher::progressChangeWrapper(7);
+    ProgressWatcher::progressInstance = nullptr;
+    ProgressWatcher::progressChangeWrapper(9);
+    EXPECT_EQ(got, std::vector<int>{7});
+}
+
+TEST(ProgressWatcher, MetaObject)
+{
+    ProgressWatcher w;
+    struct Case {
+        const char* name;
+        bool self;
+    };
+    const Case cases[] = {{"ProgressWatcher", true}, {"QObject", true}, {nullptr, false}, {"QWidget", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(w.qt_metacast(c.name), c.self ? static_cast<void*>(&w) : nullptr) << (c.name ? c.name : "null");
+
+    const QMetaObject* mo = w.metaObject();
+    EXPECT_EQ(mo, &ProgressWatcher::staticMetaObject);
+    EXPECT_STREQ(mo->className(), "ProgressWatcher");
+    EXPECT_EQ(mo->superClass(), &QObject::staticMetaObject);
+    EXPECT_EQ(mo->methodCount() - mo->methodOffset(), 1);
+    const QMetaMethod m = mo->method(mo->methodOffset());
+    EXPECT_EQ(m.methodType(), QMetaMethod::Signal);
+    EXPECT_EQ(m.methodSignature(), QByteArray("progressValueChanged(int)"));
+    EXPECT_EQ(m.parameterNames(), QList<QByteArray>{"progressValue"});
+    EXPECT_EQ(mo->propertyCount() - mo->propertyOffset(), 0);
+
+    // A call through the meta-object emits the signal with the argument.
+    int got = -1;
+    QObject::connect(&w, &ProgressWatcher::progressValueChanged, [&got](int v) { got = v; });
+    int value = 42;
+    void* args[] = {nullptr, &value};
+    EXPECT_EQ(w.qt_metacall(QMetaObject::InvokeMetaMethod, mo->methodOffset(), args), -1);
+    EXPECT_EQ(got, 42);
+}
+
+TEST(Pacelet, SelfTestProgram)
+{
+    FILE* p = popen(PACELET_SELFTEST " 2>&1", "r");
+    ASSERT_NE(p, nullptr);
+    std::vector<std::string> out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) {
+        std::string line(buf);
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        out.push_back(line);
+    }
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    int done = 0, canceled = 0;
+    for (const std::string& l : out) {
+        done += l == "test done for  a test string ";
+        canceled += l == "Canceled ?  false ";
+    }
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(canceled, 1);
+}
