@@ -11,3 +11,15 @@ function(sonar_add_gtest name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}")
 endfunction()
+
+# sonar_qt_test_home(NAME LABEL <label> ENV <var>)
+# A test fixture NAME that makes fresh runtime and configuration folders for
+# Qt tests, and in <var> the environment that runs them offscreen with those.
+function(sonar_qt_test_home name)
+  cmake_parse_arguments(T "" "LABEL;ENV" "" ${ARGN})
+  set(home ${CMAKE_CURRENT_BINARY_DIR}/qt-test-home)
+  add_test(NAME ${name}
+      COMMAND sh -c "rm -rf '${home}' && mkdir -p -m 700 '${home}/runtime' '${home}/config'")
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" FIXTURES_SETUP ${name})
+  set(${T_ENV} "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${home}/runtime;XDG_CONFIG_HOME=${home}/config" PARENT_SCOPE)
+endfunction()
