@@ -62,6 +62,60 @@ std::int32_t toInt32(double v)
     return truncToInt32(v);
 }
 
+double* matrixOutput(int nlhs, mxArray** plhs, int k, std::size_t rows, std::size_t cols)
+{
+    if (!wantsOutput(nlhs, k))
+        return nullptr;
+    plhs[k] = mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols), mxREAL);
+    return mxGetPr(plhs[k]);
+}
+
+void requireElements(const char* function, const mxArray* const* prhs, int index, const char* name,
+                     std::size_t need)
+{
+    const std::size_t have = mexutil::elementCount(prhs[index]);
+    if (have >= need)
+        return;
+    char text[256];
+    std::snprintf(text, sizeof text, "Input %d (%s) must hold at least %zu elements; it holds %zu.", index + 1, name,
+                  need, have);
+    const std::string id = std::string("seabat:") + function + ":" + name;
+    mexutil::raiseError(id.c_str(), text);
+}
+
+void refuseInput(const char* function, const char* name, const char* text)
+{
+    const std::string id = std::string("seabat:") + function + ":" + name;
+    mexutil::raiseError(id.c_str(), text);
+}
+
+std::uint32_t countOf(const char* function, int index, const char* name, std::size_t count)
+{
+    if (count > 0x7FFFFFFF) {
+        char text[160];
+        std::snprintf(text, sizeof text, "Input %d (%s) is too large.", index + 1, name);
+        refuseInput(function, name, text);
+    }
+    return static_cast<std::uint32_t>(count);
+}
+
+void rawPingFromAmplitudes(seabat::DetectionState& st, const float* amplitudes)
+{
+    const std::size_t m = st.ping.sampleCount, n = st.ping.beamCount;
+    // Column-major in, sample-major out: a band of samples at a time keeps
+    // both sides in cache.
+    for (std::size_t s0 = 0; s0 < m; s0 += kTransposeBand) {
+        const std::size_t s1 = s0 + kTransposeBand < m ? s0 + kTransposeBand : m;
+        for (std::size_t b = 0; b < n; ++b) {
+            const float* column = amplitudes + b * m;
+            for (std::size_t s = s0; s < s1; ++s) {
+                const std::int32_t v = truncToInt32(static_cast<double>(column[s]));
+                st.ping.rawPing[s * n + b] = {static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xFFFFu), 0};
+            }
+        }
+    }
+}
+
 void setScalarOutput(int nlhs, mxArray** plhs, int k, double value)
 {
     if (!wantsOutput(nlhs, k))

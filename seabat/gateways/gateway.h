@@ -9,6 +9,7 @@
 #include <mex.h>
 
 #include "mex/mex_args.h"
+#include "seabat/state.h"
 
 namespace seabat::gateway {
 
@@ -28,6 +29,29 @@ std::int32_t toInt32(double v);
 
 // Output k as a 1x1 double, created only when the caller has room for it.
 void setScalarOutput(int nlhs, mxArray** plhs, int k, double value);
+// Output k as a rows x cols double matrix; its data, or null when the caller
+// has no room for it.
+double* matrixOutput(int nlhs, mxArray** plhs, int k, std::size_t rows, std::size_t cols);
+
+// Refuses input `index` when it holds fewer than `need` elements, with the
+// text of the table checks.
+void requireElements(const char* function, const mxArray* const* prhs, int index, const char* name,
+                     std::size_t need);
+// Refuses input `index` with a text of its own.
+[[noreturn]] void refuseInput(const char* function, const char* name, const char* text);
+
+// Column count of a matrix input, refused beyond what the detector's 32-bit
+// counts hold.
+std::uint32_t countOf(const char* function, int index, const char* name, std::size_t count);
+
+// Samples per band when a ping is turned between column-major and
+// sample-major order.
+constexpr std::size_t kTransposeBand = 32;
+
+// rawPing from a single M x N amplitude matrix (column-major): each
+// amplitude truncated toward zero to a 32-bit integer and kept in its low 16
+// bits; phase counts 0.
+void rawPingFromAmplitudes(seabat::DetectionState& st, const float* amplitudes);
 
 inline bool wantsOutput(int nlhs, int k) { return k < (nlhs > 1 ? nlhs : 1); }
 

@@ -64,6 +64,37 @@ std::int32_t compareFloatAsc(float a, float b)
     return b > a ? -1 : 1;
 }
 
+namespace {
+// Ascending; NaN entries are placed last so the order stays strict-weak.
+inline bool nanLastLess(float u, float v)
+{
+    return u < v || (v != v && u == u);
+}
+}  // namespace
+
+float selectMedian(float* x, float* copy, std::int32_t n)
+{
+    if (n < 1)
+        return 0.0f;
+    float* a = x;
+    if (copy) {
+        std::memcpy(copy, x, static_cast<std::size_t>(n) * sizeof(float));
+        a = copy;
+    }
+    // NaN entries go last once; the rest is selected with a plain comparison.
+    float* const end = std::partition(a, a + n, [](float v) { return v == v; });
+    const std::int32_t ordered = static_cast<std::int32_t>(end - a);
+    const std::int32_t upper = n / 2;
+    if (upper < ordered)
+        std::nth_element(a, a + upper, end);
+    if (n % 2 == 1)
+        return a[upper];
+    // The lower middle is the largest entry left of the upper one.
+    const std::int32_t lower = (n - 1) / 2;
+    const float low = lower < ordered ? *std::max_element(a, a + std::min(upper, ordered)) : a[lower];
+    return (low + a[upper]) / 2.0f;
+}
+
 float arrayMedian(float* x, float* copy, std::int32_t n)
 {
     if (n < 1)
@@ -73,12 +104,7 @@ float arrayMedian(float* x, float* copy, std::int32_t n)
         std::memcpy(copy, x, static_cast<std::size_t>(n) * sizeof(float));
         a = copy;
     }
-    // Ascending; NaN entries are placed last so the order stays strict-weak.
-    std::sort(a, a + n, [](float u, float v) {
-        if (std::isnan(u) || std::isnan(v))
-            return !std::isnan(u) && std::isnan(v);
-        return compareFloatAsc(u, v) < 0;
-    });
+    std::sort(a, a + n, nanLastLess);
     if (n % 2 == 1)
         return a[(n - 1) / 2];
     return (a[(n - 1) / 2] + a[(n + 1) / 2]) / 2.0f;

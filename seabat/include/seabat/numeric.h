@@ -13,6 +13,9 @@ float meanOfValid(const float* x, std::int32_t n);
 float arrayMean(const float* x, std::int32_t n);
 // Sorts `copy` (after copying x into it) or x itself; n >= 1 (0 for n < 1).
 float arrayMedian(float* x, float* copy, std::int32_t n);
+// The same value as arrayMedian by selection instead of a full sort; the
+// order left in the array is unspecified. NaN entries count as the largest.
+float selectMedian(float* x, float* copy, std::int32_t n);
 std::int32_t compareFloatAsc(float a, float b);
 std::uint32_t selectMedianU32(std::uint32_t* x, std::uint32_t* copy, std::int32_t n);
 
