@@ -1,5 +1,6 @@
 #include "gateway.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -99,21 +100,46 @@ std::uint32_t countOf(const char* function, int index, const char* name, std::si
     return static_cast<std::uint32_t>(count);
 }
 
-void rawPingFromAmplitudes(seabat::DetectionState& st, const float* amplitudes)
+void loadAmplitudePing(const char* function, const mxArray* amplitudes, seabat::CallBuffers& buffers)
 {
-    const std::size_t m = st.ping.sampleCount, n = st.ping.beamCount;
+    const std::size_t m = countOf(function, 0, "amplitudes", mxGetM(amplitudes));
+    const std::size_t n = countOf(function, 0, "amplitudes", mxGetN(amplitudes));
+    DetectionState& st = buffers.state();
+    st.ping.sampleCount = static_cast<std::uint32_t>(m);
+    st.ping.beamCount = static_cast<std::uint32_t>(n);
+    SamplePair* raw = buffers.array(st.ping.rawPing, m * n);
+    const float* in = static_cast<const float*>(mxGetData(amplitudes));
     // Column-major in, sample-major out: a band of samples at a time keeps
     // both sides in cache.
     for (std::size_t s0 = 0; s0 < m; s0 += kTransposeBand) {
         const std::size_t s1 = s0 + kTransposeBand < m ? s0 + kTransposeBand : m;
         for (std::size_t b = 0; b < n; ++b) {
-            const float* column = amplitudes + b * m;
+            const float* column = in + b * m;
             for (std::size_t s = s0; s < s1; ++s) {
                 const std::int32_t v = truncToInt32(static_cast<double>(column[s]));
-                st.ping.rawPing[s * n + b] = {static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xFFFFu), 0};
+                raw[s * n + b] = {static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xFFFFu), 0};
             }
         }
     }
+}
+
+std::uint32_t loadReducedImage(const char* function, const mxArray* image, seabat::CallBuffers& buffers)
+{
+    const std::uint32_t rows = countOf(function, 0, "reduced", mxGetM(image));
+    const std::uint32_t n = countOf(function, 0, "reduced", mxGetN(image));
+    DetectionState& st = buffers.state();
+    st.ping.beamCount = n;
+    st.reduced.reducedSampleCount = static_cast<std::uint16_t>(rows & 0xFFFFu);
+    FloatMatrix& reduced =
+        buffers.matrix(st.reduced.reducedMatrix, static_cast<std::int32_t>(n), static_cast<std::int32_t>(rows));
+    const float* in = static_cast<const float*>(mxGetData(image));
+    for (std::size_t b = 0; b < n; ++b) {
+        for (std::size_t s = 0; s < rows; ++s) {
+            const float v = in[b * rows + s];
+            reduced.rows[b][s] = std::isnan(v) ? invalidFloat() : v;
+        }
+    }
+    return rows;
 }
 
 void setScalarOutput(int nlhs, mxArray** plhs, int k, double value)

@@ -9,6 +9,7 @@
 #include <mex.h>
 
 #include "mex/mex_args.h"
+#include "seabat/call_buffers.h"
 #include "seabat/state.h"
 
 namespace seabat::gateway {
@@ -48,10 +49,15 @@ std::uint32_t countOf(const char* function, int index, const char* name, std::si
 // sample-major order.
 constexpr std::size_t kTransposeBand = 32;
 
-// rawPing from a single M x N amplitude matrix (column-major): each
-// amplitude truncated toward zero to a 32-bit integer and kept in its low 16
-// bits; phase counts 0.
-void rawPingFromAmplitudes(seabat::DetectionState& st, const float* amplitudes);
+// The ping of a single M x N amplitude input (column-major): sets the sizes,
+// obtains rawPing and fills it, each amplitude truncated toward zero to a
+// 32-bit integer and kept in its low 16 bits; phase counts 0.
+void loadAmplitudePing(const char* function, const mxArray* amplitudes, seabat::CallBuffers& buffers);
+
+// The reduced image of a single M' x N input: sets N and M' (kept in 16
+// bits), obtains reducedMatrix (one row per beam) and fills it, NaN becoming
+// INVALID_VALUE. Returns the input's row count.
+std::uint32_t loadReducedImage(const char* function, const mxArray* image, seabat::CallBuffers& buffers);
 
 inline bool wantsOutput(int nlhs, int k) { return k < (nlhs > 1 ? nlhs : 1); }
 

@@ -23,16 +23,13 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     using namespace seabat;
     const char* fn = "seabat_amp_median_comp";
     gateway::checkInputs(fn, nrhs, prhs, kInputs, static_cast<int>(std::size(kInputs)));
-    const std::uint32_t m = gateway::countOf(fn, 0, "amplitudes", mxGetM(prhs[0]));
-    const std::uint32_t n = gateway::countOf(fn, 0, "amplitudes", mxGetN(prhs[0]));
 
     CallBuffers buffers(g_state);
-    g_state.ping.sampleCount = m;
-    g_state.ping.beamCount = n;
-    buffers.array(g_state.ping.rawPing, static_cast<std::size_t>(m) * n);
+    gateway::loadAmplitudePing(fn, prhs[0], buffers);
+    const std::uint32_t m = g_state.ping.sampleCount;
+    const std::uint32_t n = g_state.ping.beamCount;
     buffers.array(g_state.work.beamWorkB, n);
     buffers.array(g_state.work.beamWorkA, n);
-    gateway::rawPingFromAmplitudes(g_state, static_cast<const float*>(mxGetData(prhs[0])));
 
     normaliseRawByRowMedian(g_state, g_state.ping.rawPing, static_cast<std::int32_t>(n), static_cast<std::int32_t>(m));
 

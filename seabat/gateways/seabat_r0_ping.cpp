@@ -34,7 +34,6 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     using namespace seabat;
     const char* fn = "seabat_r0_ping";
     gateway::checkInputs(fn, nrhs, prhs, kInputs, static_cast<int>(std::size(kInputs)));
-    const std::uint32_t rows = gateway::countOf(fn, 0, "reduced", mxGetM(prhs[0]));
     const std::uint32_t n = gateway::countOf(fn, 0, "reduced", mxGetN(prhs[0]));
     // The per-beam vectors hold one value per column of the image.
     gateway::requireElements(fn, prhs, 3, "searchLimit", n);
@@ -54,40 +53,14 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const float threshold = static_cast<float>(*mxGetPr(prhs[4]));
 
     CallBuffers buffers(g_state);
-    g_state.ping.beamCount = n;
-    g_state.reduced.reducedSampleCount = static_cast<std::uint16_t>(rows & 0xFFFFu);
+    const std::uint32_t rows = gateway::loadReducedImage(fn, prhs[0], buffers);
     g_state.reduced.decimation = decimation;
     g_state.params.stripCount = strips;
-    FloatMatrix& reduced = buffers.matrix(g_state.reduced.reducedMatrix, static_cast<std::int32_t>(n),
-                                          static_cast<std::int32_t>(rows));
-    const float* in = static_cast<const float*>(mxGetData(prhs[0]));
-    for (std::size_t b = 0; b < n; ++b) {
-        for (std::size_t s = 0; s < rows; ++s) {
-            const float v = in[b * rows + s];
-            reduced.rows[b][s] = std::isnan(v) ? invalidFloat() : v;
-        }
-    }
+    obtainPingR0Buffers(buffers, n, rows);
     RangeEstimates& rg = g_state.ranges;
-    float* beamRange = buffers.array(rg.beamRange, n);
-    float* minSample = buffers.array(g_state.ping.minSample, n);
-    float* maxSample = buffers.array(g_state.ping.maxSample, n);
-    buffers.array(rg.stripFlags, n);
-    buffers.array(g_state.mask.maskCentre, n);
-    WorkBuffers& w = g_state.work;
-    buffers.array(w.beamWorkA, n);
-    buffers.array(w.beamWorkB, n);
-    buffers.array(w.beamWorkC, static_cast<std::size_t>(n) + 1);
-    buffers.array(w.beamWorkD, n);
-    buffers.array(w.beamWorkE, n);
-    buffers.array(w.beamWorkF, n);
-    buffers.array(w.beamWorkG, n);
-    // The strip's row scratch is filled by beams: it holds the larger count.
-    const std::size_t scratch = rows > n ? rows : n;
-    buffers.array(w.sampleWorkA, scratch);
-    buffers.array(w.sampleWorkB, scratch);
-    buffers.array(w.sampleWorkC, scratch);
-    buffers.array(w.sampleWorkD, scratch);
-    buffers.array(w.sampleWorkE, scratch);
+    float* beamRange = rg.beamRange;
+    float* minSample = g_state.ping.minSample;
+    float* maxSample = g_state.ping.maxSample;
 
     const double* limit = mxGetPr(prhs[3]);
     const double* lower = mxGetPr(prhs[5]);

@@ -3,7 +3,6 @@
 
 #include <mex.h>
 
-#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -27,36 +26,18 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     using namespace seabat;
     const char* fn = "seabat_r0_strip";
     gateway::checkInputs(fn, nrhs, prhs, kInputs, static_cast<int>(std::size(kInputs)));
-    const std::uint32_t rows = gateway::countOf(fn, 0, "reduced", mxGetM(prhs[0]));
-    const std::uint32_t n = gateway::countOf(fn, 0, "reduced", mxGetN(prhs[0]));
-    const std::uint16_t reducedRows = static_cast<std::uint16_t>(rows & 0xFFFFu);
     // Truncated, kept in 16 bits, then made 0-based in 16-bit arithmetic.
     const std::uint16_t start = static_cast<std::uint16_t>(
         (static_cast<std::uint32_t>(gateway::toInt32(*mxGetPr(prhs[1]))) - 1u) & 0xFFFFu);
     const float threshold = static_cast<float>(*mxGetPr(prhs[2]));
 
     CallBuffers buffers(g_state);
-    g_state.ping.beamCount = n;
-    g_state.reduced.reducedSampleCount = reducedRows;
+    const std::uint32_t rows = gateway::loadReducedImage(fn, prhs[0], buffers);
+    const std::uint32_t n = g_state.ping.beamCount;
+    const std::uint16_t reducedRows = g_state.reduced.reducedSampleCount;
     g_state.params.stripCount = 81;
-    FloatMatrix& reduced = buffers.matrix(g_state.reduced.reducedMatrix, static_cast<std::int32_t>(n),
-                                          static_cast<std::int32_t>(rows));
-    const float* in = static_cast<const float*>(mxGetData(prhs[0]));
-    for (std::size_t b = 0; b < n; ++b) {
-        for (std::size_t s = 0; s < rows; ++s) {
-            const float v = in[b * rows + s];
-            reduced.rows[b][s] = std::isnan(v) ? invalidFloat() : v;
-        }
-    }
     buffers.array(g_state.ranges.stripFlags, n);
-    // The strip's row scratch is filled by beams: it holds the larger count.
-    const std::size_t scratch = rows > n ? rows : n;
-    WorkBuffers& w = g_state.work;
-    buffers.array(w.sampleWorkA, scratch);
-    buffers.array(w.sampleWorkB, scratch);
-    buffers.array(w.sampleWorkC, scratch);
-    buffers.array(w.sampleWorkD, scratch);
-    buffers.array(w.sampleWorkE, scratch);
+    obtainStripScratch(buffers, n, rows);
 
     std::uint16_t result = 0;
     if (start < reducedRows) {

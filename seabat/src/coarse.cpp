@@ -238,31 +238,12 @@ void obtainCoarseBuffers(CallBuffers& buffers, std::uint32_t n, std::uint32_t m)
     st.ping.beamCount = n;
     st.ping.sampleCount = m;
     buffers.array(st.ping.rawPing, static_cast<std::size_t>(n) * m);
-    buffers.array(st.ping.minSample, n);
-    buffers.array(st.ping.maxSample, n);
     buffers.matrix(st.reduced.reducedMatrix, static_cast<std::int32_t>(n), static_cast<std::int32_t>(m));
     buffers.matrix(st.reduced.blockMeans, static_cast<std::int32_t>(n), static_cast<std::int32_t>(m));
-    RangeEstimates& rg = st.ranges;
-    buffers.array(rg.beamRange, n);
-    buffers.array(rg.secondaryRange, n);
-    buffers.array(rg.stripFlags, n);
-    buffers.array(rg.beamPeak, n);
-    buffers.array(st.mask.maskCentre, n);
+    obtainPingR0Buffers(buffers, n, m);
+    buffers.array(st.ranges.secondaryRange, n);
+    buffers.array(st.ranges.beamPeak, n);
     buffers.array(st.bottom.beamStatus, n);
-    WorkBuffers& w = st.work;
-    buffers.array(w.beamWorkA, n);
-    buffers.array(w.beamWorkB, n);
-    buffers.array(w.beamWorkC, static_cast<std::size_t>(n) + 1);
-    buffers.array(w.beamWorkD, n);
-    buffers.array(w.beamWorkE, n);
-    buffers.array(w.beamWorkF, n);
-    buffers.array(w.beamWorkG, n);
-    const std::size_t samples = m > n ? m : n;
-    buffers.array(w.sampleWorkA, samples);
-    buffers.array(w.sampleWorkB, samples);
-    buffers.array(w.sampleWorkC, samples);
-    buffers.array(w.sampleWorkD, samples);
-    buffers.array(w.sampleWorkE, samples);
 }
 
 std::int32_t walkNadir(const float* beamRange, std::int32_t n, std::int32_t nadir)

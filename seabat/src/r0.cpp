@@ -43,6 +43,36 @@ inline std::uint32_t limitBits(float v)
 
 }  // namespace
 
+void obtainStripScratch(CallBuffers& buffers, std::uint32_t n, std::uint32_t rows)
+{
+    WorkBuffers& w = buffers.state().work;
+    const std::size_t length = rows > n ? rows : n;
+    buffers.array(w.sampleWorkA, length);
+    buffers.array(w.sampleWorkB, length);
+    buffers.array(w.sampleWorkC, length);
+    buffers.array(w.sampleWorkD, length);
+    buffers.array(w.sampleWorkE, length);
+}
+
+void obtainPingR0Buffers(CallBuffers& buffers, std::uint32_t n, std::uint32_t rows)
+{
+    DetectionState& st = buffers.state();
+    buffers.array(st.ranges.beamRange, n);
+    buffers.array(st.ping.minSample, n);
+    buffers.array(st.ping.maxSample, n);
+    buffers.array(st.ranges.stripFlags, n);
+    buffers.array(st.mask.maskCentre, n);
+    WorkBuffers& w = st.work;
+    buffers.array(w.beamWorkA, n);
+    buffers.array(w.beamWorkB, n);
+    buffers.array(w.beamWorkC, static_cast<std::size_t>(n) + 1);
+    buffers.array(w.beamWorkD, n);
+    buffers.array(w.beamWorkE, n);
+    buffers.array(w.beamWorkF, n);
+    buffers.array(w.beamWorkG, n);
+    obtainStripScratch(buffers, n, rows);
+}
+
 bool testPeakLevel(const float* mean, std::uint16_t startRow, std::uint32_t row, std::uint16_t nRows,
                    float threshold)
 {

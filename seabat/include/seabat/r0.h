@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "seabat/call_buffers.h"
 #include "seabat/state.h"
 
 namespace seabat {
@@ -26,6 +27,13 @@ std::uint16_t detectStripR0(DetectionState& st, std::uint16_t firstBeam, std::ui
 // R0 of the ping from all strips: true when at least two strips were
 // accepted. A strip count below 1 or above the beam count fails at once.
 bool detectPingR0(DetectionState& st, std::uint16_t startRow, float threshold);
+
+// Obtains the five sample scratch arrays of the strip test for a reduced
+// image of n beams and `rows` rows: each holds the larger count, since a
+// strip's rows are filled by beams.
+void obtainStripScratch(CallBuffers& buffers, std::uint32_t n, std::uint32_t rows);
+// Obtains every array the R0 estimation of the whole ping touches.
+void obtainPingR0Buffers(CallBuffers& buffers, std::uint32_t n, std::uint32_t rows);
 
 // Multiple-echo repair of the strip values: a strip next to the R0 strip
 // whose value lies beyond 1.9 R0 + 0.9 takes the mean of its two inner
