@@ -162,22 +162,24 @@ void reduceAmplitudeMatrix(DetectionState& st)
     float** bm = red.blockMeans.rows;
     const std::uint64_t dec = static_cast<std::uint64_t>(decimation);
     const float decF = static_cast<float>(decimation);
-    std::uint32_t blocks = 0;
-    for (std::uint64_t r = 0; (r + 1) * dec <= m; ++r, ++blocks) {
-        for (std::uint64_t s = r * dec; s < (r + 1) * dec; ++s) {
-            const SamplePair* pairs = st.ping.rawPing + s * n;
-            for (std::uint32_t b = 0; b < n; ++b)
-                bm[b][r] += static_cast<float>(pairs[b].amplitude);
+    const std::uint32_t blocks = static_cast<std::uint32_t>(m / dec);
+    for (std::uint32_t r = 0; r < blocks; ++r) {
+        // One block of rows is small enough to stay in cache while each beam
+        // sums its samples in order.
+        const SamplePair* block = st.ping.rawPing + static_cast<std::size_t>(r) * dec * n;
+        for (std::uint32_t b = 0; b < n; ++b) {
+            float sum = bm[b][r];
+            for (std::uint64_t k = 0; k < dec; ++k)
+                sum += static_cast<float>(block[k * n + b].amplitude);
+            bm[b][r] = sum / decF;
         }
-        for (std::uint32_t b = 0; b < n; ++b)
-            bm[b][r] /= decF;
     }
     red.reducedSampleCount = static_cast<std::uint16_t>(blocks);
     clearTail(bm, red.reducedSampleCount);
-    for (std::uint32_t r = 0; r < blocks; ++r) {
-        rm[0][r] = bm[0][r];
-        rm[n - 1][r] = bm[n - 1][r];
-        for (std::uint32_t b = 1; b + 1 < n; ++b)
+    std::copy(bm[0], bm[0] + blocks, rm[0]);
+    std::copy(bm[n - 1], bm[n - 1] + blocks, rm[n - 1]);
+    for (std::uint32_t b = 1; b + 1 < n; ++b) {
+        for (std::uint32_t r = 0; r < blocks; ++r)
             rm[b][r] = ((bm[b - 1][r] + bm[b][r]) + bm[b + 1][r]) / 3.0f;
     }
 }
