@@ -20,27 +20,16 @@ assert(b == -1 && s == 0);
 [b, s] = seabat_centroid(single([-1 1]), [4 6], 2^31 - 2);
 assert(b == 5 && s == 1);
 
-function expect_error(id, f)
-  try
-    f();
-  catch err
-    assert(strcmp(err.identifier, id), sprintf('identifier %s, expected %s', err.identifier, id));
-    assert(isempty(strfind(err.message, 'seabat_centroid: ')), 'no name prefix');
-    return;
-  end
-  error('no error raised, expected %s', id);
-end
-
-expect_error('seabat:seabat_centroid:amplitudes', @() seabat_centroid());
-expect_error('seabat:seabat_centroid:positions', @() seabat_centroid(single(1)));
-expect_error('seabat:seabat_centroid:power', @() seabat_centroid(single(1), 1));
-expect_error('seabat:seabat_centroid:amplitudes', @() seabat_centroid([1 2], [1 2], 1));
-expect_error('seabat:seabat_centroid:amplitudes', @() seabat_centroid(single([]), [], 1));
-expect_error('seabat:seabat_centroid:amplitudes', @() seabat_centroid(single([1+2i 3]), [1 2], 1));
-expect_error('seabat:seabat_centroid:positions', @() seabat_centroid(single([1 2 3]), [1 2], 1));
-expect_error('seabat:seabat_centroid:positions', @() seabat_centroid(single([1 2]), sparse([1 2]), 1));
-expect_error('seabat:seabat_centroid:power', @() seabat_centroid(single([1 2]), [1 2], []));
-expect_error('seabat:seabat_centroid:power', @() seabat_centroid(single([1 2]), [1 2], int32(2)));
+expect_seabat_error('seabat:seabat_centroid:amplitudes', @() seabat_centroid());
+expect_seabat_error('seabat:seabat_centroid:positions', @() seabat_centroid(single(1)));
+expect_seabat_error('seabat:seabat_centroid:power', @() seabat_centroid(single(1), 1));
+expect_seabat_error('seabat:seabat_centroid:amplitudes', @() seabat_centroid([1 2], [1 2], 1));
+expect_seabat_error('seabat:seabat_centroid:amplitudes', @() seabat_centroid(single([]), [], 1));
+expect_seabat_error('seabat:seabat_centroid:amplitudes', @() seabat_centroid(single([1+2i 3]), [1 2], 1));
+expect_seabat_error('seabat:seabat_centroid:positions', @() seabat_centroid(single([1 2 3]), [1 2], 1));
+expect_seabat_error('seabat:seabat_centroid:positions', @() seabat_centroid(single([1 2]), sparse([1 2]), 1));
+expect_seabat_error('seabat:seabat_centroid:power', @() seabat_centroid(single([1 2]), [1 2], []));
+expect_seabat_error('seabat:seabat_centroid:power', @() seabat_centroid(single([1 2]), [1 2], int32(2)));
 seabat_centroid(single([1 1]), [4 6], 2);  % no output requested: ans only
 % Still alive and working after the errors.
 assert(seabat_centroid(single([1 1]), [4 6], 2) == 5);
