@@ -1,17 +1,5 @@
 % simrad_beam_reflectivity_omp: the four methods against accumarray forms,
 % the tabulated cases, and wrong calls.
-1;
-
-function expect_error(f, text)
-  try
-    r = f();
-  catch err
-    assert(strcmp(err.message, text), sprintf('got "%s", expected "%s"', err.message, text));
-    return;
-  end
-  error('no error, expected "%s"', text);
-end
-
 rand('seed', 9);
 M = 7; N = 11;
 counts = single(floor(rand(M, N) * 5));
@@ -51,9 +39,9 @@ assert(isequal(size(simrad_beam_reflectivity_omp({1, 2; 3, 4}, single(1:4), sing
 r = simrad_beam_reflectivity_omp(zeros(1, 2), single([1 2]), single([2 5]), 1, 1);
 assert(r(1) == 1.5 && isnan(r(2)));
 
-expect_error(@() simrad_beam_reflectivity_omp(0, single(1), single(1), 1), ...
+expect_error_text(@() simrad_beam_reflectivity_omp(0, single(1), single(1), 1), 1, ...
              'simrad_beam_reflectivity_omp requiert 5 arguments');
-expect_error(@() simrad_beam_reflectivity_omp(zeros(2, 2), single(1:4), single([1 1 1]), 1, 1), ...
+expect_error_text(@() simrad_beam_reflectivity_omp(zeros(2, 2), single(1:4), single([1 1 1]), 1, 1), 1, ...
              'L''argument 3 (counts) doit contenir au moins 4 éléments');
-expect_error(@() simrad_beam_reflectivity_omp(0, [1 2], single(1), 1, 1), ...
+expect_error_text(@() simrad_beam_reflectivity_omp(0, [1 2], single(1), 1, 1), 1, ...
              'L''argument 2 (samples) doit être de type single');

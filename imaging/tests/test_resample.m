@@ -49,23 +49,14 @@ assert(all(isnan(nearest_resample(zeros(0, 5), [], [1 2]))));
 
 % Wrong calls: exact texts (input numbers counted from 0, as these
 % functions always have), Octave alive afterwards.
-function expect_error(f, text)
-  try
-    v = f();
-  catch err
-    assert(strcmp(err.message, text), sprintf('got "%s", expected "%s"', err.message, text));
-    return;
-  end
-  error('no error, expected "%s"', text);
-end
-expect_error(@() linear_resample(x, y), 'linear_resample requiert 3 arguments');
-expect_error(@() nearest_resample(x, y, 1, 2), 'nearest_resample requiert 3 arguments');
-expect_error(@() linear_resample(single(x), y, 1), sprintf('L''argument 0 doit etre de type double\n.'));
-expect_error(@() nearest_resample(x, int32(y), 1), sprintf('L''argument 1 doit etre de type double\n.'));
-expect_error(@() nearest_resample(x, y, single(1)), sprintf('L''argument 2 doit etre de type double\n.'));
-expect_error(@() linear_resample(x, y, 'a'), sprintf('L''argument 2 doit etre de type double\n.'));
-expect_error(@() linear_resample(x, [1 2], 1.5), 'L''argument 1 doit contenir au moins 3 valeurs');
-expect_error(@() linear_resample(sparse(x), y, 1.5), 'L''argument 0 ne doit pas etre creux');
+expect_error_text(@() linear_resample(x, y), 1, 'linear_resample requiert 3 arguments');
+expect_error_text(@() nearest_resample(x, y, 1, 2), 1, 'nearest_resample requiert 3 arguments');
+expect_error_text(@() linear_resample(single(x), y, 1), 1, sprintf('L''argument 0 doit etre de type double\n.'));
+expect_error_text(@() nearest_resample(x, int32(y), 1), 1, sprintf('L''argument 1 doit etre de type double\n.'));
+expect_error_text(@() nearest_resample(x, y, single(1)), 1, sprintf('L''argument 2 doit etre de type double\n.'));
+expect_error_text(@() linear_resample(x, y, 'a'), 1, sprintf('L''argument 2 doit etre de type double\n.'));
+expect_error_text(@() linear_resample(x, [1 2], 1.5), 1, 'L''argument 1 doit contenir au moins 3 valeurs');
+expect_error_text(@() linear_resample(sparse(x), y, 1.5), 1, 'L''argument 0 ne doit pas etre creux');
 try
   [a, b] = linear_resample(x, y, 1);
   error('two outputs accepted');

@@ -2,23 +2,6 @@
 % system's own reports, renames, and the checks with their exact texts and
 % identifiers.
 
-1;  % a script, not a function file
-
-function expect_error(f, text, id, nout)
-  if nargin < 4
-    nout = 1;
-  end
-  try
-    out = cell(1, nout);
-    [out{:}] = f();
-  catch err
-    assert(strcmp(err.message, text), sprintf('got "%s", expected "%s"', err.message, text));
-    assert(strcmp(err.identifier, id), sprintf('got id "%s", expected "%s"', err.identifier, id));
-    return;
-  end
-  error('no error, expected "%s"', text);
-end
-
 % Memory: the total is MemTotal of /proc/meminfo, in KiB.
 [total, avail] = physical_memory_kib();
 [~, line] = system('grep ^MemTotal: /proc/meminfo');
@@ -26,7 +9,7 @@ assert(total == sscanf(line, 'MemTotal: %d'));
 assert(avail > 0 && avail <= total);
 t1 = physical_memory_kib(1, 'x', {});   % inputs are not looked at
 assert(t1 == total);
-expect_error(@() physical_memory_kib(), 'Too many output arguments.', '', 3);
+expect_error_text(@() physical_memory_kib(), 3, 'Too many output arguments.', '');
 
 % Disk space: all free blocks of the volume (stat -f's "Free", not "Available").
 d = tempname(); mkdir(d);
@@ -45,11 +28,11 @@ assert(free_mib >= min(before, after) - 64 && free_mib <= max(before, after) + 6
        sprintf('free %d MiB, stat %d then %d', free_mib, before, after));
 [a, b] = disk_space_mib('/no/such/folder/anywhere');
 assert(isnan(a) && isnan(b));
-expect_error(@() disk_space_mib(3), 'Input must be a string.', 'MATLAB:diskSpaceQuery:inputNotString', 2);
-expect_error(@() disk_space_mib(), 'bin_average_omp requiert 1 arguments', '', 2);
-expect_error(@() disk_space_mib(3, 4), 'Input must be a string.', 'MATLAB:diskSpaceQuery:inputNotString', 2);
-expect_error(@() disk_space_mib(d, d), 'bin_average_omp requiert 1 arguments', '', 2);
-expect_error(@() disk_space_mib(d), 'bin_average_omp requiert 2 arguments', '', 1);
+expect_error_text(@() disk_space_mib(3), 2, 'Input must be a string.', 'MATLAB:diskSpaceQuery:inputNotString');
+expect_error_text(@() disk_space_mib(), 2, 'bin_average_omp requiert 1 arguments', '');
+expect_error_text(@() disk_space_mib(3, 4), 2, 'Input must be a string.', 'MATLAB:diskSpaceQuery:inputNotString');
+expect_error_text(@() disk_space_mib(d, d), 2, 'bin_average_omp requiert 1 arguments', '');
+expect_error_text(@() disk_space_mib(d), 1, 'bin_average_omp requiert 2 arguments', '');
 
 % Renames.
 src = fullfile(d, 'a.dat'); fid = fopen(src, 'w'); fwrite(fid, 'alpha'); fclose(fid);
@@ -70,9 +53,9 @@ if exist('/dev/shm', 'dir')
   fid = fopen(shm); assert(strcmp(char(fread(fid)'), 'gamma')); fclose(fid);
   delete(shm);
 end
-expect_error(@() file_relocate(1, 'x'), 'Input must be a string.', 'MATLAB:fileRelocate:inputNotString');
-expect_error(@() file_relocate('x', 2), 'Output must be a string.', 'MATLAB:fileRelocate:outputNotString');
-expect_error(@() file_relocate('x'), 'bin_average_omp requiert 2 arguments', '');
-expect_error(@() file_relocate(), 'bin_average_omp requiert 2 arguments', '');
-expect_error(@() file_relocate('x', 'y', 'z'), 'bin_average_omp requiert 2 arguments', '');
+expect_error_text(@() file_relocate(1, 'x'), 1, 'Input must be a string.', 'MATLAB:fileRelocate:inputNotString');
+expect_error_text(@() file_relocate('x', 2), 1, 'Output must be a string.', 'MATLAB:fileRelocate:outputNotString');
+expect_error_text(@() file_relocate('x'), 1, 'bin_average_omp requiert 2 arguments', '');
+expect_error_text(@() file_relocate(), 1, 'bin_average_omp requiert 2 arguments', '');
+expect_error_text(@() file_relocate('x', 'y', 'z'), 1, 'bin_average_omp requiert 2 arguments', '');
 delete(dst); rmdir(fullfile(d, 'sub')); rmdir(d);
