@@ -39,9 +39,6 @@ assert(isequal(size(simrad_beam_reflectivity_omp({1, 2; 3, 4}, single(1:4), sing
 r = simrad_beam_reflectivity_omp(zeros(1, 2), single([1 2]), single([2 5]), 1, 1);
 assert(r(1) == 1.5 && isnan(r(2)));
 
-expect_error_text(@() simrad_beam_reflectivity_omp(0, single(1), single(1), 1), 1, ...
-             'simrad_beam_reflectivity_omp requiert 5 arguments');
-expect_error_text(@() simrad_beam_reflectivity_omp(zeros(2, 2), single(1:4), single([1 1 1]), 1, 1), 1, ...
-             'L''argument 3 (counts) doit contenir au moins 4 éléments');
-expect_error_text(@() simrad_beam_reflectivity_omp(0, [1 2], single(1), 1, 1), 1, ...
-             'L''argument 2 (samples) doit être de type single');
+expect_error('', 'simrad_beam_reflectivity_omp requiert 5 arguments', @() simrad_beam_reflectivity_omp(0, single(1), single(1), 1), 1);
+expect_error('imaging:simrad_beam_reflectivity_omp:counts', 'L''argument 3 (counts) doit contenir au moins 4 éléments', @() simrad_beam_reflectivity_omp(zeros(2, 2), single(1:4), single([1 1 1]), 1, 1), 1);
+expect_error('imaging:simrad_beam_reflectivity_omp:samples', 'L''argument 2 (samples) doit être de type single', @() simrad_beam_reflectivity_omp(0, [1 2], single(1), 1, 1), 1);

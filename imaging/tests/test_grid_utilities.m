@@ -101,20 +101,20 @@ assert(isempty(m) && isempty(c));
 assert(all(isnan(m)) && all(c == 0));
 
 % Wrong calls.
-expect_error_text(@() row_span_masks_omp(single(1), 1), 2, 'row_gap_interp_omp requiert 3 a 4 arguments');
-expect_error_text(@() row_span_masks_omp(single(1), 1, 1), 1, 'row_gap_interp_omp requiert 2 arguments en sortie');
-expect_error_text(@() row_span_masks_omp(single(1), -1, 1), 2, 'La demi-fenêtre h doit être positive ou nulle');
-expect_error_text(@() row_span_masks_omp(1, 1, 1), 2, 'L''argument 1 (image) doit être de type single');
-expect_error_text(@() level_quantize_omp(1, 0, [0 1], [1 2], 2), 1, 'level_quantize_mx requiert 6 arguments');
-expect_error_text(@() level_quantize_omp(1, 0, 1, [1 2], 2, 1), 1, 'L''argument 3 (inRange) doit contenir au moins 2 éléments');
-expect_error_text(@() level_quantize_omp(sparse(1), 0, [0 1], [1 2], 2, 1), 1, 'L''argument 1 (image) ne doit pas être creux');
-expect_error_text(@() nan_fill_mean_omp(1, [3 3]), 1, 'nan_fill_avg_omp requiert 3 arguments');
-expect_error_text(@() nan_fill_mean_omp(1, [-3 3], 1), 1, 'La hauteur et la largeur de la fenêtre doivent être positives ou nulles');
-expect_error_text(@() nan_fill_mean_omp(single(1), [3 3], 1), 1, 'L''argument 1 (image) doit être de type double');
-expect_error_text(@() bin_average(1, 1, 1, 0, 0, 1), 2, 'bin_average_omp requiert 7 arguments');
-expect_error_text(@() bin_average(1, 1, 1, 0, 0, 1, 1), 1, 'bin_average_omp requiert 2 arguments en sortie');
-expect_error_text(@() bin_average(int32(1), 1, 1, 0, 0, 1, 1), 2, 'L''argument 1 (values) doit être de type double ou single');
-expect_error_text(@() bin_average(1, 1, 1, 0, 0, 1, uint8(1)), 2, 'L''argument 7 (indices) doit être de type double ou single');
-expect_error_text(@() bin_average(1, 1, 1, 0, 0, 1, zeros(0, 4)), 2, 'L''argument 7 (indices) est vide');
+expect_error('', 'row_gap_interp_omp requiert 3 a 4 arguments', @() row_span_masks_omp(single(1), 1), 2);
+expect_error('', 'row_gap_interp_omp requiert 2 arguments en sortie', @() row_span_masks_omp(single(1), 1, 1), 1);
+expect_error('imaging:row_span_masks_omp:h', 'La demi-fenêtre h doit être positive ou nulle', @() row_span_masks_omp(single(1), -1, 1), 2);
+expect_error('imaging:row_span_masks_omp:image', 'L''argument 1 (image) doit être de type single', @() row_span_masks_omp(1, 1, 1), 2);
+expect_error('', 'level_quantize_mx requiert 6 arguments', @() level_quantize_omp(1, 0, [0 1], [1 2], 2), 1);
+expect_error('imaging:level_quantize_omp:inRange', 'L''argument 3 (inRange) doit contenir au moins 2 éléments', @() level_quantize_omp(1, 0, 1, [1 2], 2, 1), 1);
+expect_error('imaging:level_quantize_omp:image', 'L''argument 1 (image) ne doit pas être creux', @() level_quantize_omp(sparse(1), 0, [0 1], [1 2], 2, 1), 1);
+expect_error('', 'nan_fill_avg_omp requiert 3 arguments', @() nan_fill_mean_omp(1, [3 3]), 1);
+expect_error('imaging:nan_fill_mean_omp:window', 'La hauteur et la largeur de la fenêtre doivent être positives ou nulles', @() nan_fill_mean_omp(1, [-3 3], 1), 1);
+expect_error('imaging:nan_fill_mean_omp:image', 'L''argument 1 (image) doit être de type double', @() nan_fill_mean_omp(single(1), [3 3], 1), 1);
+expect_error('', 'bin_average_omp requiert 7 arguments', @() bin_average(1, 1, 1, 0, 0, 1), 2);
+expect_error('', 'bin_average_omp requiert 2 arguments en sortie', @() bin_average(1, 1, 1, 0, 0, 1, 1), 1);
+expect_error('imaging:bin_average:values', 'L''argument 1 (values) doit être de type double ou single', @() bin_average(int32(1), 1, 1, 0, 0, 1, 1), 2);
+expect_error('imaging:bin_average:indices', 'L''argument 7 (indices) doit être de type double ou single', @() bin_average(1, 1, 1, 0, 0, 1, uint8(1)), 2);
+expect_error('imaging:bin_average:indices', 'L''argument 7 (indices) est vide', @() bin_average(1, 1, 1, 0, 0, 1, zeros(0, 4)), 2);
 [a, b] = row_span_masks_omp(single(1), 0, 1);
 assert(a == 1 && b == 1);   % Octave still alive after the wrong calls

@@ -49,14 +49,14 @@ assert(all(isnan(nearest_resample(zeros(0, 5), [], [1 2]))));
 
 % Wrong calls: exact texts (input numbers counted from 0, as these
 % functions always have), Octave alive afterwards.
-expect_error_text(@() linear_resample(x, y), 1, 'linear_resample requiert 3 arguments');
-expect_error_text(@() nearest_resample(x, y, 1, 2), 1, 'nearest_resample requiert 3 arguments');
-expect_error_text(@() linear_resample(single(x), y, 1), 1, sprintf('L''argument 0 doit etre de type double\n.'));
-expect_error_text(@() nearest_resample(x, int32(y), 1), 1, sprintf('L''argument 1 doit etre de type double\n.'));
-expect_error_text(@() nearest_resample(x, y, single(1)), 1, sprintf('L''argument 2 doit etre de type double\n.'));
-expect_error_text(@() linear_resample(x, y, 'a'), 1, sprintf('L''argument 2 doit etre de type double\n.'));
-expect_error_text(@() linear_resample(x, [1 2], 1.5), 1, 'L''argument 1 doit contenir au moins 3 valeurs');
-expect_error_text(@() linear_resample(sparse(x), y, 1.5), 1, 'L''argument 0 ne doit pas etre creux');
+expect_error('', 'linear_resample requiert 3 arguments', @() linear_resample(x, y), 1);
+expect_error('', 'nearest_resample requiert 3 arguments', @() nearest_resample(x, y, 1, 2), 1);
+expect_error('', sprintf('L''argument 0 doit etre de type double\n.'), @() linear_resample(single(x), y, 1), 1);
+expect_error('', sprintf('L''argument 1 doit etre de type double\n.'), @() nearest_resample(x, int32(y), 1), 1);
+expect_error('', sprintf('L''argument 2 doit etre de type double\n.'), @() nearest_resample(x, y, single(1)), 1);
+expect_error('', sprintf('L''argument 2 doit etre de type double\n.'), @() linear_resample(x, y, 'a'), 1);
+expect_error('imaging:linear_resample:y', 'L''argument 1 doit contenir au moins 3 valeurs', @() linear_resample(x, [1 2], 1.5), 1);
+expect_error('imaging:linear_resample:sparse', 'L''argument 0 ne doit pas etre creux', @() linear_resample(sparse(x), y, 1.5), 1);
 try
   [a, b] = linear_resample(x, y, 1);
   error('two outputs accepted');

@@ -9,7 +9,7 @@ assert(total == sscanf(line, 'MemTotal: %d'));
 assert(avail > 0 && avail <= total);
 t1 = physical_memory_kib(1, 'x', {});   % inputs are not looked at
 assert(t1 == total);
-expect_error_text(@() physical_memory_kib(), 3, 'Too many output arguments.', '');
+expect_error('', 'Too many output arguments.', @() physical_memory_kib(), 3);
 
 % Disk space: all free blocks of the volume (stat -f's "Free", not "Available").
 d = tempname(); mkdir(d);
@@ -28,11 +28,11 @@ assert(free_mib >= min(before, after) - 64 && free_mib <= max(before, after) + 6
        sprintf('free %d MiB, stat %d then %d', free_mib, before, after));
 [a, b] = disk_space_mib('/no/such/folder/anywhere');
 assert(isnan(a) && isnan(b));
-expect_error_text(@() disk_space_mib(3), 2, 'Input must be a string.', 'MATLAB:diskSpaceQuery:inputNotString');
-expect_error_text(@() disk_space_mib(), 2, 'bin_average_omp requiert 1 arguments', '');
-expect_error_text(@() disk_space_mib(3, 4), 2, 'Input must be a string.', 'MATLAB:diskSpaceQuery:inputNotString');
-expect_error_text(@() disk_space_mib(d, d), 2, 'bin_average_omp requiert 1 arguments', '');
-expect_error_text(@() disk_space_mib(d), 1, 'bin_average_omp requiert 2 arguments', '');
+expect_error('MATLAB:diskSpaceQuery:inputNotString', 'Input must be a string.', @() disk_space_mib(3), 2);
+expect_error('', 'bin_average_omp requiert 1 arguments', @() disk_space_mib(), 2);
+expect_error('MATLAB:diskSpaceQuery:inputNotString', 'Input must be a string.', @() disk_space_mib(3, 4), 2);
+expect_error('', 'bin_average_omp requiert 1 arguments', @() disk_space_mib(d, d), 2);
+expect_error('', 'bin_average_omp requiert 2 arguments', @() disk_space_mib(d), 1);
 
 % Renames.
 src = fullfile(d, 'a.dat'); fid = fopen(src, 'w'); fwrite(fid, 'alpha'); fclose(fid);
@@ -53,9 +53,9 @@ if exist('/dev/shm', 'dir')
   fid = fopen(shm); assert(strcmp(char(fread(fid)'), 'gamma')); fclose(fid);
   delete(shm);
 end
-expect_error_text(@() file_relocate(1, 'x'), 1, 'Input must be a string.', 'MATLAB:fileRelocate:inputNotString');
-expect_error_text(@() file_relocate('x', 2), 1, 'Output must be a string.', 'MATLAB:fileRelocate:outputNotString');
-expect_error_text(@() file_relocate('x'), 1, 'bin_average_omp requiert 2 arguments', '');
-expect_error_text(@() file_relocate(), 1, 'bin_average_omp requiert 2 arguments', '');
-expect_error_text(@() file_relocate('x', 'y', 'z'), 1, 'bin_average_omp requiert 2 arguments', '');
+expect_error('MATLAB:fileRelocate:inputNotString', 'Input must be a string.', @() file_relocate(1, 'x'), 1);
+expect_error('MATLAB:fileRelocate:outputNotString', 'Output must be a string.', @() file_relocate('x', 2), 1);
+expect_error('', 'bin_average_omp requiert 2 arguments', @() file_relocate('x'), 1);
+expect_error('', 'bin_average_omp requiert 2 arguments', @() file_relocate(), 1);
+expect_error('', 'bin_average_omp requiert 2 arguments', @() file_relocate('x', 'y', 'z'), 1);
 delete(dst); rmdir(fullfile(d, 'sub')); rmdir(d);
