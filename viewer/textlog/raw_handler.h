@@ -3,12 +3,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "daskel/Document.h"
+#include "text_lines.h"
 
 namespace daskel {
 
@@ -23,9 +23,6 @@ struct RawLine {
 
 class CRawHandler : public FormatHandler {
 public:
-    // The longest line kept as one: a longer one is stored in pieces of this many characters.
-    static constexpr std::size_t kLineBuffer = 4096;
-
     CRawHandler() = default;
     ~CRawHandler() override;
     CRawHandler(const CRawHandler&) = delete;
@@ -45,13 +42,8 @@ public:
     std::vector<RawLine>& lines() { return m_lines; }
 
 private:
-    // Room for a copy of `length` characters and their NUL.
-    char* Allocate(std::size_t length);
-
     std::vector<RawLine> m_lines;
-    // The characters of every line, in blocks that never move.
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    std::size_t m_blockUsed = 0;
+    LineBlocks m_blocks;  // the characters of every line
     std::string m_strFilePath;
 };
 

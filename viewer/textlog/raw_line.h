@@ -21,9 +21,6 @@ int CountCommas(std::string_view line);
 // stopping at the first non-digit, 0 without a digit).
 int GetRecordCode(std::string_view line);
 
-// atoi's reading of a whole text, held within the int range.
-int ParseLeadingInt(std::string_view text);
-
 // The time field of a data line: field 6 when field 1 is "351", else field 3.
 std::string_view GetTimeField(std::string_view line, std::string_view field1);
 

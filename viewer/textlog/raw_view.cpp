@@ -5,6 +5,7 @@
 #include "daskel/Document.h"
 #include "daskel/Format.h"
 #include "raw_line.h"
+#include "text_lines.h"
 
 namespace daskel {
 

@@ -162,7 +162,7 @@ void expectPiecesOfTheFile(const CRawHandler& handler, const std::string& bytes,
     std::size_t at = 0;
     for (const RawLine& line : handler.lines()) {
         ASSERT_GT(line.length, 0u) << what;
-        ASSERT_LE(line.length, CRawHandler::kLineBuffer - 1) << what;
+        ASSERT_LE(line.length, kLineBuffer - 1) << what;
         ASSERT_EQ(std::strlen(line.text), line.length) << what;
         const std::size_t found = bytes.find(std::string(line.view()), at);
         ASSERT_NE(found, std::string::npos) << what;

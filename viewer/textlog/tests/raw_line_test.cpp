@@ -4,6 +4,7 @@
 #include <string>
 
 #include "raw_line.h"
+#include "text_lines.h"
 
 using namespace daskel;
 
