@@ -1,6 +1,7 @@
 #include "daskel/Formats.h"
 
 #include "daskel/BaseDaskel.h"
+#include "p294_format.h"
 #include "raw_format.h"
 #include "s7k_format.h"
 #include "xtf_format.h"
@@ -29,7 +30,7 @@ void RegisterDaskelFormats(FormatRegistry& registry) {
     registry.Register({132, "Daskel all", "Log Files (*.all)", {".all", ".em3"}, " Simrad all File",
                        "Daskel all LogFile", DocumentOf<CEM3DaskelDoc>(), BaseView});
     registry.Register({133, "Daskel 294", "Log Files (*.294)", {".294"}, " Reson 294 File", "Daskel 294 LogFile",
-                       DocumentOf<CP294DaskelDoc>(), BaseView});
+                       MakeP294Document, MakeP294View});
     registry.Register({130, "Daskel s7k", "Log Files (*.s7k)", {".s7k"}, " Reson 7k File", "Daskel s7k LogFile",
                        MakeS7kDocument, MakeS7kView, true});
 }

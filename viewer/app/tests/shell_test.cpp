@@ -472,15 +472,27 @@ private slots:
         QCOMPARE(view->Pane()->toPlainText().count("Line\t\t\t"), 2);
     }
 
-    void aTextLogListKeepsItsWidthWhateverTheWindowSize() {
-        Start(MakeFile("width.raw", "372,ECHO1,12:00:01.5,35.2\r\n"));
+    void textListsKeepTheirWidthWhateverTheWindowSize_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("width");
+        QTest::newRow("text log") << "width.raw" << QByteArray("372,ECHO1,12:00:01.5,35.2\r\n") << "372 Elevation Data" << 300;
+        QTest::newRow("P2/94") << "width.294" << QByteArray("E1000\r\n") << "Line Name" << 180;
+    }
+    void textListsKeepTheirWidthWhateverTheWindowSize() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, title);
+        QFETCH(int, width);
+        Start(MakeFile(name, content));
         QMdiSubWindow* sub = Windows().front();
         RecordView* view = ViewOf(sub);
-        QVERIFY(view->Pane()->toPlainText().startsWith("372 Elevation Data\n"));
+        QVERIFY(view->Pane()->toPlainText().startsWith(title + "\n"));
         for (const QSize size : {QSize(900, 500), QSize(420, 300), QSize(1400, 800)}) {
             sub->resize(size);
             QCoreApplication::processEvents();
-            QCOMPARE(view->List()->width(), 300);
+            QCOMPARE(view->List()->width(), width);
         }
     }
 

@@ -209,8 +209,11 @@ void CBaseDaskel::OnItemChangedList() {
     const int row = m_nCurrentRow;
     if (row >= 0 && static_cast<std::size_t>(row) < m_rows.size() && row != m_nSelected) {
         m_nSelected = row;
-        ClearText();
-        ShowRecord(m_rows[static_cast<std::size_t>(row)].Record());
+        const std::size_t record = m_rows[static_cast<std::size_t>(row)].Record();
+        if (ShowsRecord(record)) {
+            ClearText();
+            ShowRecord(record);
+        }
     }
     m_sink.ScrollToTop();
 }

@@ -75,6 +75,8 @@ public:
     virtual int FixedListWidth() const { return 0; }
     // Rebuild the rows from the document's records; the base keeps none.
     virtual bool FillList();
+    // Whether selecting the record shows it; when not, the pane keeps what it shows.
+    virtual bool ShowsRecord(std::size_t /*record*/) const { return true; }
     // Write one record into the pane (the pane is already empty).
     virtual void ShowRecord(std::size_t record);
 
