@@ -10,68 +10,33 @@
 #include "p294_fixture.h"
 #include "p294_format.h"
 #include "p294_view.h"
+#include "opened_view.h"
 #include "raw_fixture.h"
 
 using namespace daskel;
 using daskel::fixture::crlfLines;
 using daskel::fixture::placeAt;
 using daskel::fixture::writeTextFile;
-using SinkRun = RecordingSink::Run;
+using fixture::SinkRun;
+using namespace daskel::fixture;
 
 namespace {
 
-// A document read from the bytes, and a view over it after its first update.
-struct Opened {
-    explicit Opened(const std::string& bytes, const std::string& name = "view.294") {
-        path = ::testing::TempDir() + "p294_view_" + name;
-        EXPECT_TRUE(writeTextFile(path, bytes));
-        doc = MakeP294Document();
-        doc->SetPathName(path);
-        ok = doc->Serialize(path, prompt, progress);
-        view = std::make_unique<CP294Daskel>(*doc, sink, prompt, progress);
-        view->OnInitialUpdate();
+// A P2/94 file read from the bytes, and its view after the first update.
+struct Opened : fixture::OpenedView<CP294Daskel> {
+    explicit Opened(const std::string& bytes, const std::string& name = "view.294")
+        : OpenedView(MakeP294Document(), ::testing::TempDir() + "p294_view_" + name, bytes) {
+        EXPECT_TRUE(written);
     }
     void select(int row) { view->SetCurrentRow(row); }
-    std::vector<std::string> column(std::size_t c) const {
-        std::vector<std::string> out;
-        for (const ListRow& row : view->Rows()) out.emplace_back(row.Text(c));
-        return out;
-    }
-    std::vector<std::size_t> order() const {
-        std::vector<std::size_t> out;
-        for (const ListRow& row : view->Rows()) out.push_back(row.Record());
-        return out;
-    }
-    std::string path;
-    RecordingSink sink;
-    RecordingPrompt prompt;
-    RecordingProgressHost progress;
-    std::unique_ptr<CDaskelDoc> doc;
-    std::unique_ptr<CP294Daskel> view;
-    bool ok = false;
 };
 
 // The runs of one field: the label with its own tab, the label tabs, the value.
-std::vector<SinkRun> field(const std::string& label, const std::string& value) {
-    const std::string tabbed = label + "\t";
-    return {{CharFormat::Label, false, tabbed},
-            {CharFormat::Normal, false, CBaseDaskel::LabelTabs(tabbed.size())},
-            {CharFormat::Normal, false, value + "\r\n"}};
-}
-
-std::vector<SinkRun> asciiPart(const std::string& line) {
-    return {{CharFormat::Normal, false, "\r\n"},
-            {CharFormat::Normal, false, "\r\n"},
-            {CharFormat::Heading, false, "ASKII Data\r\n"},
-            {CharFormat::Normal, false, "\r\n"},
-            {CharFormat::Raw, false, line}};
-}
+std::vector<SinkRun> field(const std::string& label, const std::string& value) { return fieldRuns(label + "\t", value); }
 
 std::vector<SinkRun> titled(const std::string& title) {
     return {{CharFormat::Title, false, title + "\r\n"}, {CharFormat::Normal, false, "\r\n"}};
 }
-
-void append(std::vector<SinkRun>& to, const std::vector<SinkRun>& more) { to.insert(to.end(), more.begin(), more.end()); }
 
 const std::string kE1000 =
     placeAt({{1, "E1000"}, {7, "LINE 12"}, {24, "1234"}, {33, "REC-77"}, {50, "20260314"}, {59, "12"}}) + "\r\n";
@@ -120,14 +85,14 @@ TEST(CP294Daskel, HeaderLineByItsDescriptor) {
     const std::string line = placeAt({{1, "H0110"}, {7, "WGS84"}, {25, "INTERNATIONAL 1924"}}) + "\r\n";
     Opened o(line);
     std::vector<SinkRun> expected = titled("Datum and Speroid Definitions");
-    append(expected, field("Datum Name", "WGS84             "));
+    appendRuns(expected, field("Datum Name", "WGS84             "));
     // Columns 25 to 43 end one short of the line's last character: the carriage return is in, the line feed not.
-    append(expected, field("Speroid name", "INTERNATIONAL 1924\r"));
+    appendRuns(expected, field("Speroid name", "INTERNATIONAL 1924\r"));
     // Both start beyond the line's end.
-    append(expected, field("Semi Major Axis (a)", ""));
-    append(expected, field("Conv Factor to meters", ""));
-    append(expected, field("Inverse flattening (1/f)", ""));
-    append(expected, asciiPart(line));
+    appendRuns(expected, field("Semi Major Axis (a)", ""));
+    appendRuns(expected, field("Conv Factor to meters", ""));
+    appendRuns(expected, field("Inverse flattening (1/f)", ""));
+    appendRuns(expected, asciiPartRuns(line));
     EXPECT_EQ(o.sink.runs, expected);
 }
 
@@ -136,13 +101,13 @@ TEST(CP294Daskel, EventLineClippedAtItsEnd) {
         const std::string line = blankTime ? kE1000.substr(0, 58) + "  \r\n" : kE1000;
         Opened o(line);
         std::vector<SinkRun> expected = titled("Line Name");
-        append(expected, field("Shot/Event Number", "1234    "));
-        append(expected, field("Seismic record Id", "REC-77          "));
-        append(expected, field("Year, Month, Day", "20260314"));
+        appendRuns(expected, field("Shot/Event Number", "1234    "));
+        appendRuns(expected, field("Seismic record Id", "REC-77          "));
+        appendRuns(expected, field("Year, Month, Day", "20260314"));
         // The time runs past the end and keeps the line break, unless it is all blanks.
-        append(expected, field("Time", blankTime ? "" : "12\r\n"));
-        append(expected, field("Gun Array Fired", ""));
-        append(expected, asciiPart(line));
+        appendRuns(expected, field("Time", blankTime ? "" : "12\r\n"));
+        appendRuns(expected, field("Gun Array Fired", ""));
+        appendRuns(expected, asciiPartRuns(line));
         EXPECT_EQ(o.sink.runs, expected) << blankTime;
     }
     // The label tab rule counts the label's own tab: "Time" + tab is 5 characters.
@@ -162,7 +127,7 @@ TEST(CP294Daskel, UnknownCodesShowTheLineOnly) {
     for (const std::string line : {"E1201 NO PATTERN\r\n", "E6301\r\n", "T\r\n", "H\r\n", "Habcd\r\n"}) {
         Opened o(line);
         std::vector<SinkRun> expected = {{CharFormat::Title, false, "Unknown Type\r\n"}};
-        append(expected, asciiPart(line));
+        appendRuns(expected, asciiPartRuns(line));
         EXPECT_EQ(o.sink.runs, expected) << line;
         EXPECT_TRUE(o.prompt.messages.empty()) << line;
     }
@@ -222,22 +187,13 @@ TEST(CP294Daskel, ShowRawDumpsTheLineWithItsBreak) {
 TEST(CP294Daskel, RandomBytesReadListSortAndShowSafely) {
     std::mt19937 random(294);
     for (int round = 0; round < 40; ++round) {
-        std::string bytes;
+        // Random bytes, or text-like lines with random damage.
         const std::size_t size = 1 + random() % (round < 20 ? 600 : 12000);
-        if (round % 2) {
-            const char alphabet[] = "EHTx0123456789 \r\n-.";
-            for (std::size_t i = 0; i < size; ++i) bytes += alphabet[random() % (sizeof alphabet - 1)];
-            for (int k = 0; k < 3; ++k) bytes[random() % size] = static_cast<char>(random() & 0xFF);
-        } else {
-            for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(random() & 0xFF);
-        }
+        const std::string bytes = fixture::randomInput(random, round, size, "EHTx0123456789 \r\n-.");
         Opened o(bytes, "random.294");
         EXPECT_TRUE(o.ok);
         o.view->m_bShowRaw = true;
-        for (std::size_t row = 0; row < o.view->Rows().size(); ++row) {
-            o.view->m_nSelected = -1;
-            o.select(static_cast<int>(row));
-        }
+        for (std::size_t row = 0; row < o.view->Rows().size(); ++row) o.show(static_cast<int>(row));
         for (int column : {0, 1, 2, -1}) o.view->SortByColumn(column);
         EXPECT_EQ(o.view->Rows().size(), o.doc->Handler().RecordCount());
     }

@@ -8,6 +8,7 @@
 #include "daskel/BaseDaskel.h"
 #include "daskel/Formats.h"
 #include "daskel/Testing.h"
+#include "opened_view.h"
 #include "raw_fixture.h"
 #include "raw_format.h"
 #include "raw_line.h"
@@ -16,67 +17,23 @@
 using namespace daskel;
 using daskel::fixture::crlfLines;
 using daskel::fixture::writeTextFile;
-using SinkRun = RecordingSink::Run;
+using namespace daskel::fixture;
+using fixture::SinkRun;
 
 namespace {
 
-// A document read from the bytes, and a view over it after its first update.
-struct Opened {
-    explicit Opened(const std::string& bytes, const std::string& name = "view.raw") {
-        path = ::testing::TempDir() + "textlog_view_" + name;
-        EXPECT_TRUE(writeTextFile(path, bytes));
-        doc = MakeRawDocument();
-        doc->SetPathName(path);
-        ok = doc->Serialize(path, prompt, progress);
-        view = std::make_unique<CRawDaskel>(*doc, sink, prompt, progress);
-        view->OnInitialUpdate();
-    }
-    // The text shown for the row.
-    std::string show(int row) {
-        view->m_nSelected = -1;
-        view->SetCurrentRow(row);
-        return sink.Text();
-    }
-    std::vector<std::string> column(std::size_t c) const {
-        std::vector<std::string> out;
-        for (const ListRow& row : view->Rows()) out.emplace_back(row.Text(c));
-        return out;
-    }
-    std::vector<std::size_t> order() const {
-        std::vector<std::size_t> out;
-        for (const ListRow& row : view->Rows()) out.push_back(row.Record());
-        return out;
+// A text log read from the bytes, and its view after the first update.
+struct Opened : fixture::OpenedView<CRawDaskel> {
+    explicit Opened(const std::string& bytes, const std::string& name = "view.raw")
+        : OpenedView(MakeRawDocument(), ::testing::TempDir() + "textlog_view_" + name, bytes) {
+        EXPECT_TRUE(written);
     }
     std::vector<int> numbers() const {
         std::vector<int> out;
         for (const RawLine& line : doc->HandlerAs<CRawHandler>()->lines()) out.push_back(line.number);
         return out;
     }
-    std::string path;
-    RecordingSink sink;
-    RecordingPrompt prompt;
-    RecordingProgressHost progress;
-    std::unique_ptr<CDaskelDoc> doc;
-    std::unique_ptr<CRawDaskel> view;
-    bool ok = false;
 };
-
-// The runs of one labelled field.
-std::vector<SinkRun> field(const std::string& label, const std::string& value) {
-    return {{CharFormat::Label, false, label},
-            {CharFormat::Normal, false, CBaseDaskel::LabelTabs(label.size())},
-            {CharFormat::Normal, false, value + "\r\n"}};
-}
-
-std::vector<SinkRun> asciiPart(const std::string& line) {
-    return {{CharFormat::Normal, false, "\r\n"},
-            {CharFormat::Normal, false, "\r\n"},
-            {CharFormat::Heading, false, "ASKII Data\r\n"},
-            {CharFormat::Normal, false, "\r\n"},
-            {CharFormat::Raw, false, line}};
-}
-
-void append(std::vector<SinkRun>& to, const std::vector<SinkRun>& more) { to.insert(to.end(), more.begin(), more.end()); }
 
 }  // namespace
 
@@ -131,11 +88,11 @@ TEST(CRawDaskel, DataLineShowsItsNamedFieldsThenTheLine) {
     const std::string line = "372,ECHO1,12:00:01.5,35.2\r\n";
     Opened o(line);
     std::vector<SinkRun> expected = {{CharFormat::Title, false, "372 Elevation Data\r\n"}, {CharFormat::Normal, false, "\r\n"}};
-    append(expected, field("Code", "372"));
-    append(expected, field("Device", "ECHO1"));
-    append(expected, field("Time Tag", "12:00:01.5"));
-    append(expected, field("Elevation", "35.2\r\n"));
-    append(expected, asciiPart(line));
+    appendRuns(expected, fieldRuns("Code", "372"));
+    appendRuns(expected, fieldRuns("Device", "ECHO1"));
+    appendRuns(expected, fieldRuns("Time Tag", "12:00:01.5"));
+    appendRuns(expected, fieldRuns("Elevation", "35.2\r\n"));
+    appendRuns(expected, asciiPartRuns(line));
     EXPECT_EQ(o.sink.runs, expected);
     EXPECT_EQ(o.sink.Text(),
               "372 Elevation Data\r\n\r\nCode\t\t\t372\r\nDevice\t\t\tECHO1\r\nTime Tag\t\t12:00:01.5\r\n"
@@ -146,13 +103,13 @@ TEST(CRawDaskel, HeaderLineShowsTheHeaderTableOfItsField3) {
     const std::string line = "105,12:00:00,410,GYRO1,1,0.5\r\n";
     Opened o(line);
     std::vector<SinkRun> expected = {{CharFormat::Title, false, "410 Gyro Header\r\n"}, {CharFormat::Normal, false, "\r\n"}};
-    append(expected, field("Header Code", "105"));
-    append(expected, field("Time Tag", "12:00:00"));
-    append(expected, field("RawRecordCode ", "410"));
-    append(expected, field("DeviceName", "GYRO1"));
-    append(expected, field("Primary System Flag", "1"));
-    append(expected, field("Gyro Offset", "0.5\r\n"));
-    append(expected, asciiPart(line));
+    appendRuns(expected, fieldRuns("Header Code", "105"));
+    appendRuns(expected, fieldRuns("Time Tag", "12:00:00"));
+    appendRuns(expected, fieldRuns("RawRecordCode ", "410"));
+    appendRuns(expected, fieldRuns("DeviceName", "GYRO1"));
+    appendRuns(expected, fieldRuns("Primary System Flag", "1"));
+    appendRuns(expected, fieldRuns("Gyro Offset", "0.5\r\n"));
+    appendRuns(expected, asciiPartRuns(line));
     EXPECT_EQ(o.sink.runs, expected);
 }
 
@@ -184,7 +141,7 @@ TEST(CRawDaskel, DisplayChosenByRecordCode) {
         EXPECT_EQ(o.sink.runs.back(), (SinkRun{CharFormat::Raw, false, c.line + "\r\n"})) << c.line;
         if (c.title == "Unknown Type") {
             std::vector<SinkRun> expected = {{CharFormat::Title, false, "Unknown Type\r\n"}};
-            append(expected, asciiPart(c.line + "\r\n"));
+            appendRuns(expected, asciiPartRuns(c.line + "\r\n"));
             EXPECT_EQ(o.sink.runs, expected) << c.line;
         }
     }
@@ -259,10 +216,10 @@ TEST(CRawDaskel, GroupsOfReadingsAfterTheNamedFields) {
         std::vector<SinkRun> expected = {{CharFormat::Title, false, std::string(table->names[0]) + "\r\n"},
                                      {CharFormat::Normal, false, "\r\n"}};
         for (std::size_t k = 1; k <= table->FieldCount(); ++k)
-            append(expected, field(table->names[k], std::string(GetField(line, static_cast<int>(k)))));
+            appendRuns(expected, fieldRuns(table->names[k], std::string(GetField(line, static_cast<int>(k)))));
         if (code != 311) expected.push_back({CharFormat::Normal, false, "\r\n"});
-        for (const auto& [label, value] : c.groups) append(expected, field(label, value));
-        append(expected, asciiPart(line));
+        for (const auto& [label, value] : c.groups) appendRuns(expected, fieldRuns(label, value));
+        appendRuns(expected, asciiPartRuns(line));
         EXPECT_EQ(o.sink.runs, expected) << c.line;
     }
 }
@@ -339,15 +296,8 @@ TEST(CRawDaskel, RandomBytesReadListSortAndShowSafely) {
     std::mt19937 random(117);
     for (int round = 0; round < 40; ++round) {
         // Random bytes, or text-like lines with random damage.
-        std::string bytes;
         const std::size_t size = 1 + random() % (round < 20 ? 600 : 12000);
-        if (round % 2) {
-            const char alphabet[] = "0123456789,,,,\r\n \t105H.-";
-            for (std::size_t i = 0; i < size; ++i) bytes += alphabet[random() % (sizeof alphabet - 1)];
-            for (int k = 0; k < 3; ++k) bytes[random() % size] = static_cast<char>(random() & 0xFF);
-        } else {
-            for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(random() & 0xFF);
-        }
+        const std::string bytes = fixture::randomInput(random, round, size, "0123456789,,,,\r\n \t105H.-");
         Opened o(bytes, "random.raw");
         EXPECT_TRUE(o.ok);
         o.view->m_bShowRaw = true;

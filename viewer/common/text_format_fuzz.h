@@ -1,0 +1,47 @@
+// The body of the text formats' libFuzzer targets: the bytes read as a file
+// of the format, listed, every line shown with its hex dump, every column sorted.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "daskel/Output.h"
+#include "daskel/Testing.h"
+
+namespace daskel {
+
+// Discards every piece of text.
+class NullSink : public TextSink {
+public:
+    void Clear() override {}
+    void Insert(CharFormat, bool, const std::string&) override {}
+};
+
+template <class Handler, class Document, class View>
+int FuzzTextFormat(const uint8_t* data, size_t size, const char* name) {
+    if (size == 0) return 0;  // fmemopen refuses an empty buffer
+    std::FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    if (!file) return 0;
+    RecordingPrompt prompt;
+    NullProgress progress;
+    auto handler = std::make_unique<Handler>();
+    handler->ReadLines(file, name, prompt, progress);
+    std::fclose(file);
+
+    Document doc(std::move(handler));
+    NullSink sink;
+    NullProgressHost progressHost;
+    View view(doc, sink, prompt, progressHost);
+    view.m_bShowRaw = true;
+    view.OnInitialUpdate();
+    for (size_t i = 0; i < view.Rows().size(); ++i) {
+        view.m_nSelected = -1;
+        view.SetCurrentRow(static_cast<int>(i));
+    }
+    for (size_t column = 0; column < view.Columns().size(); ++column) view.SortByColumn(static_cast<int>(column));
+    return 0;
+}
+
+}  // namespace daskel
