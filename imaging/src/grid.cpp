@@ -14,35 +14,39 @@ void rowSpanMasks(const float* image, std::int64_t M, std::int64_t N, std::int64
 {
     if (M <= 0 || N <= 0)
         return;
-    // Non-zero count of every row over the in-row part of its window,
-    // slid one column at a time: columns are contiguous, so each step adds
-    // and removes one whole column.
-    std::vector<std::int64_t> ones(static_cast<std::size_t>(M), 0);
-    auto addColumn = [&](std::int64_t c, std::int64_t sign) {
+    // Non-zero count of every row over the in-row part of its window, slid
+    // one column at a time: columns are contiguous, so each step adds the
+    // column entering the window and removes the one leaving it in the same
+    // pass that writes the outputs.
+    std::vector<std::int32_t> ones(static_cast<std::size_t>(M), 0);
+    const std::int64_t firstRight = h < N ? h : N - 1;  // last column of column 0's window
+    for (std::int64_t c = 0; c < firstRight; ++c) {
         const float* column = image + c * M;
         for (std::int64_t r = 0; r < M; ++r)
-            ones[static_cast<std::size_t>(r)] += column[r] != 0.0f ? sign : 0;
-    };
-    const std::int64_t firstRight = h < N ? h : N - 1;  // last column of column 0's window
-    for (std::int64_t c = 0; c <= firstRight; ++c)
-        addColumn(c, 1);
+            ones[static_cast<std::size_t>(r)] += column[r] != 0.0f;
+    }
     for (std::int64_t c = 0; c < N; ++c) {
-        if (c > 0) {
-            if (c + h < N)
-                addColumn(c + h, 1);
-            if (c - h - 1 >= 0)
-                addColumn(c - h - 1, -1);
-        }
+        const std::int64_t entering = c == 0 ? firstRight : c + h;
+        const std::int64_t leaving = c - h - 1;
+        const float* in = entering < N ? image + entering * M : nullptr;
+        const float* out = leaving >= 0 ? image + leaving * M : nullptr;
         const std::int64_t lo = c - h > 0 ? c - h : 0;
         const std::int64_t hi = c + h < N - 1 ? c + h : N - 1;
-        const std::int64_t width = hi - lo + 1;
-        const bool extraZero = c < h || h >= N;
+        const std::int32_t full = static_cast<std::int32_t>(hi - lo + 1);
+        // A window reaching left of the row, or wider than it, holds a 0.
+        const std::int32_t needed = c < h || h >= N ? -1 : full;
         float* mx = maxOut + c * M;
         float* mn = minOut + c * M;
+        std::int32_t* count = ones.data();
         for (std::int64_t r = 0; r < M; ++r) {
-            const std::int64_t count = ones[static_cast<std::size_t>(r)];
-            mx[r] = count > 0 ? 1.0f : 0.0f;
-            mn[r] = count == width && !extraZero ? 1.0f : 0.0f;
+            std::int32_t n = count[r];
+            if (in != nullptr)
+                n += in[r] != 0.0f;
+            if (out != nullptr)
+                n -= out[r] != 0.0f;
+            count[r] = n;
+            mx[r] = n > 0 ? 1.0f : 0.0f;
+            mn[r] = n == needed ? 1.0f : 0.0f;
         }
     }
 }
