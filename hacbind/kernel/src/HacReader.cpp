@@ -23,15 +23,17 @@ constexpr double kEarthRadius = 6371000.0;
 constexpr unsigned kMaxDamagedPerFile = 100;
 // Elements of one transducer's polar grids in one ping fan (beams x samples).
 constexpr std::size_t kMaxGridElements = std::size_t(1) << 24;
-// Elements of the grids of all the fans held: a few bytes of sample numbers
-// or zero runs may ask for millions of samples in every fan.
-constexpr std::uint64_t kMaxHeldGridElements = std::uint64_t(1) << 27;
 
+// One channel's ping as read: only the samples the tuples hold, so that a few
+// bytes claiming a far sample number or a long run cost no more than they
+// weigh; the dense grid is made once the fan is complete, within the limit.
 struct ChannelPing {
     std::int32_t bottom = kBottomNotFound;
     bool hasBottom = false;
-    std::vector<std::int16_t> samples;
-    std::vector<std::uint32_t> angles;  // empty: no angle tuple
+    std::uint32_t sampleCount = 0;  // below-threshold samples included
+    std::vector<std::pair<std::uint32_t, std::int16_t>> samples;
+    std::uint32_t angleCount = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> angles;
 };
 
 struct PendingFan {
@@ -115,9 +117,14 @@ struct HacReader::Impl {
     std::map<std::uint32_t, SounderInProgress> building;
     std::map<std::uint16_t, std::shared_ptr<Sounder>> channelOwner;
     std::map<std::uint16_t, SingleTargetParameter> waitingParameters;  // by parent soft channel
-    std::map<const Transducer*, std::size_t> maxSamples;
     std::set<std::uint16_t> unknownChannels;
     std::set<std::uint16_t> unknownSubChannels;
+    // Sounders removed from the definitions while the stream is open: their
+    // tuples are ignored until another stream is opened.
+    std::set<std::uint32_t> droppedSounders;
+    std::set<std::uint16_t> droppedChannels;
+    std::set<std::uint16_t> droppedSubChannels;
+    std::uint64_t seenRemovals = 0;
 
     // Pings being gathered, by sounder id.
     std::map<std::uint32_t, PendingFan> pending;
@@ -135,7 +142,6 @@ struct HacReader::Impl {
 
     Counters* counters = nullptr;
     WriteAlgorithm* writer = nullptr;
-    std::uint64_t maxHeldGridElements = kMaxHeldGridElements;
 
     // Fans completed by the current chunk.
     std::vector<PingFan*> completed;
@@ -156,9 +162,12 @@ struct HacReader::Impl {
         building.clear();
         channelOwner.clear();
         waitingParameters.clear();
-        maxSamples.clear();
         unknownChannels.clear();
         unknownSubChannels.clear();
+        droppedSounders.clear();
+        droppedChannels.clear();
+        droppedSubChannels.clear();
+        seenRemovals = objects.GetSounderDefinition()->GetRemovalCount();
         pending.clear();
         pingTimes.clear();
         pendingWrites.clear();
@@ -306,6 +315,8 @@ struct HacReader::Impl {
             s->m_triggerMode = u16(p, 14);
             s->m_pingInterval = u16(p, 16) * 0.01;
         }
+        if (droppedSounders.count(s->m_SounderId))
+            return;
         SounderInProgress b;
         b.sounder = s;
         b.declaredChannels = u16(p, 6);
@@ -349,8 +360,9 @@ struct HacReader::Impl {
         auto it = building.find(docId);
         if (it != building.end())
             return &it->second;
-        // A channel repeated after its sounder is complete (same file again) is ignored.
-        if (!channelOwner.count(channelId))
+        // A channel repeated after its sounder is complete (same file again)
+        // is ignored, as are those of a dropped sounder.
+        if (!channelOwner.count(channelId) && !droppedSounders.count(docId))
             HLog::Warning("HAC channel " + std::to_string(channelId) + " (tuple " + std::to_string(type) +
                           ") names unknown sounder " + std::to_string(docId));
         return nullptr;
@@ -588,6 +600,8 @@ struct HacReader::Impl {
         const std::int32_t bottom = i32(p, 20);
         std::shared_ptr<Sounder> sounder = ownerOf(channelId);
         if (!sounder) {
+            if (droppedChannels.count(channelId))
+                return;
             if (unknownChannels.insert(channelId).second)
                 HLog::Warning("HAC ping for unknown channel " + std::to_string(channelId) + " (" +
                               describe(path, at, type) + ")");
@@ -640,6 +654,7 @@ struct HacReader::Impl {
     {
         const std::uint8_t* p = buf.data();
         cp.samples.clear();
+        cp.sampleCount = 0;
         long last = -1;
         for (std::size_t off = 24; off + 4 <= dataEnd; off += 4) {
             const std::uint16_t seq = u16(p, off);
@@ -648,8 +663,8 @@ struct HacReader::Impl {
                 break;
             }
             last = seq;
-            cp.samples.resize(static_cast<std::size_t>(seq) + 1, kBelowThresholdAmplitude);
-            cp.samples[seq] = i16(p, off + 2);
+            cp.samples.emplace_back(seq, i16(p, off + 2));
+            cp.sampleCount = static_cast<std::uint32_t>(seq) + 1;
         }
     }
 
@@ -657,6 +672,7 @@ struct HacReader::Impl {
     {
         const std::uint8_t* p = buf.data();
         cp.angles.clear();
+        cp.angleCount = 0;
         const double sAlong = (ch && ch->m_beamAlongAngleSensitivity > 0) ? ch->m_beamAlongAngleSensitivity : 1.0;
         const double sAthwart =
             (ch && ch->m_beamAthwartAngleSensitivity > 0) ? ch->m_beamAthwartAngleSensitivity : 1.0;
@@ -671,9 +687,9 @@ struct HacReader::Impl {
             // Electrical angles in 0.1 degree to mechanical angles in 0.01 degree.
             const std::int16_t along = clampToInt16(i16(p, off + 2) * 0.1 / sAlong * 100.0);
             const std::int16_t athwart = clampToInt16(i16(p, off + 4) * 0.1 / sAthwart * 100.0);
-            cp.angles.resize(static_cast<std::size_t>(seq) + 1, 0u);
-            cp.angles[seq] = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(along)) << 16) |
-                             static_cast<std::uint16_t>(athwart);
+            cp.angles.emplace_back(seq, (static_cast<std::uint32_t>(static_cast<std::uint16_t>(along)) << 16) |
+                                            static_cast<std::uint16_t>(athwart));
+            cp.angleCount = static_cast<std::uint32_t>(seq) + 1;
         }
     }
 
@@ -681,6 +697,7 @@ struct HacReader::Impl {
     {
         const std::uint8_t* p = buf.data();
         cp.samples.clear();
+        cp.sampleCount = 0;
         std::uint64_t count = u32(p, 24);
         const std::uint64_t room = dataEnd > 28 ? (dataEnd - 28) / 2 : 0;
         if (count > room) {
@@ -701,22 +718,36 @@ struct HacReader::Impl {
                     x -= 0x8000;
                 v = static_cast<std::int16_t>(x);
             }
-            if (cp.samples.size() + n > kMaxSamplesPerPing) {
+            if (cp.sampleCount + n > kMaxSamplesPerPing) {
                 damage("sample run overflows the ping in " + describe(path, at, kPingC16));
-                cp.samples.resize(kMaxSamplesPerPing, kBelowThresholdAmplitude);
+                cp.sampleCount = static_cast<std::uint32_t>(kMaxSamplesPerPing);
                 break;
             }
-            cp.samples.insert(cp.samples.end(), n, v);
+            if (v != kBelowThresholdAmplitude)
+                cp.samples.emplace_back(cp.sampleCount, v);
+            cp.sampleCount += static_cast<std::uint32_t>(n);
         }
     }
 
+    // Turns a complete ping into a fan. Everything the fan holds counts
+    // against the kernel's memory limit: grids are cut to the room the fans
+    // held leave, and a fan whose beam data does not fit is dropped. Only
+    // transducers and beams with data in the ping get memory and beam data.
     void completeFan(PendingFan& f)
     {
         Sounder& s = *f.sounder;
-        auto fan = std::make_unique<PingFan>(f.sounder, s.m_nbBeamPerFan);
         PingFanContainer& fans = *objects.GetPingFanContainer();
+        const std::uint64_t limit = fans.GetMemoryLimit();
+        const std::uint64_t held = fans.GetHeldBytes();
+        const std::string what = "HAC ping " + std::to_string(f.pingNumber) + " of sounder " +
+                                 std::to_string(s.m_SounderId);
+        const std::string full = ": the ping fans held fill the kernel's memory";
+        if (held >= limit || PingFan::BaseByteCount(f.channels.size()) > limit - held) {
+            HLog::Warning(what + " dropped" + full);
+            return;
+        }
+        auto fan = std::make_unique<PingFan>(f.sounder, s.m_nbBeamPerFan);
         fan->m_ObjectTime = f.time;
-        fan->m_pingId = fans.NextPingId();
         fan->m_pingHacId = f.pingNumber;
         fan->m_cumulatedNav[0] = f.cumulated[0];
         fan->m_cumulatedNav[1] = f.cumulated[1];
@@ -728,65 +759,67 @@ struct HacReader::Impl {
             fan->SetNavigationAttitude(*f.attitude);
         if (f.attributes)
             fan->SetNavigationAttribute(*f.attributes);
-        std::size_t k = 0;
-        std::uint64_t fanElements = 0;
+        // Warnings wait until the fan is added: a log callback may not return.
+        std::vector<std::string> warnings;
+        std::uint32_t k = 0;
         for (unsigned t = 0; t < s.m_numberOfTransducer; ++t) {
             Transducer* tr = s.GetTransducer(t);
-            std::size_t samples = 0;
-            bool angles = false;
-            for (unsigned c = 0; c < tr->m_numberOfSoftChannel; ++c) {
-                auto it = f.channels.find(tr->getSoftChannelPolarX(c)->m_softChannelId);
-                if (it == f.channels.end())
-                    continue;
-                samples = std::max({samples, it->second.samples.size(), it->second.angles.size()});
-                angles = angles || !it->second.angles.empty();
-            }
-            std::size_t& largest = maxSamples[tr];
-            largest = std::max(largest, samples);
+            if (!tr)
+                continue;
             const std::size_t beams = tr->m_numberOfSoftChannel;
-            std::size_t gridSamples = largest;
-            if (beams > 0 && gridSamples > kMaxGridElements / beams) {
-                gridSamples = kMaxGridElements / beams;
-                largest = gridSamples;
-                HLog::Warning("HAC ping " + std::to_string(f.pingNumber) + " of sounder " +
-                              std::to_string(s.m_SounderId) + " cut to " + std::to_string(gridSamples) +
-                              " samples per beam");
-            }
-            const std::uint64_t held = fans.GetGridElements() + fanElements;
-            const std::uint64_t room = held < maxHeldGridElements ? maxHeldGridElements - held : 0;
-            if (beams > 0 && gridSamples > room / beams) {
-                gridSamples = static_cast<std::size_t>(room / beams);
-                HLog::Warning("HAC ping " + std::to_string(f.pingNumber) + " of sounder " +
-                              std::to_string(s.m_SounderId) + " cut to " + std::to_string(gridSamples) +
-                              " samples per beam: the ping fans held fill the kernel's memory");
-            }
-            fanElements += static_cast<std::uint64_t>(beams) * gridSamples;
-            auto mem = std::make_unique<MemoryStruct>(beams, gridSamples, angles, false);
-            for (unsigned c = 0; c < tr->m_numberOfSoftChannel; ++c, ++k) {
+            const std::uint32_t first = k;
+            k += static_cast<std::uint32_t>(beams);
+            std::size_t samples = 0;
+            bool withData = false;
+            bool angles = false;
+            for (unsigned c = 0; c < beams; ++c) {
                 SoftChannel* ch = tr->getSoftChannelPolarX(c);
-                BeamDataObject* bd = fan->GetBeamData(k);
-                if (bd)
-                    bd->m_hacChannelId = ch->m_softChannelId;
-                auto it = f.channels.find(ch->m_softChannelId);
+                auto it = ch ? f.channels.find(ch->m_softChannelId) : f.channels.end();
                 if (it == f.channels.end())
                     continue;
                 const ChannelPing& cp = it->second;
-                if (bd) {
-                    bd->m_sampleCount = static_cast<std::uint32_t>(std::max(cp.samples.size(), cp.angles.size()));
-                    bd->m_bottomWasFound = cp.hasBottom && cp.bottom >= 0 && cp.bottom != kBottomNotFound;
-                    bd->m_bottomRange = bd->m_bottomWasFound ? cp.bottom : kBottomNotFound;
-                }
-                const std::size_t nAmp = std::min(cp.samples.size(), gridSamples);
-                const std::size_t nAng = std::min(cp.angles.size(), gridSamples);
-                if (nAmp > 0)
-                    std::copy(cp.samples.begin(), cp.samples.begin() + static_cast<long>(nAmp),
-                              &mem->GetAmplitude()->at(c, 0));
-                if (mem->GetPhase() && nAng > 0)
-                    std::copy(cp.angles.begin(), cp.angles.begin() + static_cast<long>(nAng),
-                              &mem->GetPhase()->at(c, 0));
+                withData = true;
+                samples = std::max<std::size_t>({samples, cp.sampleCount, cp.angleCount});
+                angles = angles || cp.angleCount > 0;
+                BeamDataObject& bd = fan->AddBeamData(first + c);
+                bd.m_hacChannelId = ch->m_softChannelId;
+                bd.m_sampleCount = std::max(cp.sampleCount, cp.angleCount);
+                bd.m_bottomWasFound = cp.hasBottom && cp.bottom >= 0 && cp.bottom != kBottomNotFound;
+                bd.m_bottomRange = bd.m_bottomWasFound ? cp.bottom : kBottomNotFound;
             }
-            fan->GetMemorySet()->Add(std::move(mem));
+            if (!withData)
+                continue;
+            std::size_t gridSamples = samples;
+            if (gridSamples > kMaxGridElements / beams) {
+                gridSamples = kMaxGridElements / beams;
+                warnings.push_back(what + " cut to " + std::to_string(gridSamples) + " samples per beam");
+            }
+            const std::uint64_t used = held + fan->GetByteCount() + MemorySet::EntryBytes();
+            const std::uint64_t room = used < limit ? limit - used : 0;
+            const std::uint64_t perSample = static_cast<std::uint64_t>(beams) * MemoryStruct::ElementBytes(angles, false);
+            if (gridSamples > room / perSample) {
+                gridSamples = static_cast<std::size_t>(room / perSample);
+                warnings.push_back(what + " cut to " + std::to_string(gridSamples) + " samples per beam" + full);
+            }
+            if (used > limit)
+                continue;
+            auto mem = std::make_unique<MemoryStruct>(beams, gridSamples, angles, false);
+            for (unsigned c = 0; c < beams; ++c) {
+                SoftChannel* ch = tr->getSoftChannelPolarX(c);
+                auto it = ch ? f.channels.find(ch->m_softChannelId) : f.channels.end();
+                if (it == f.channels.end())
+                    continue;
+                for (const auto& [index, value] : it->second.samples)
+                    if (index < gridSamples)
+                        mem->GetAmplitude()->at(c, index) = value;
+                if (mem->GetPhase())
+                    for (const auto& [index, value] : it->second.angles)
+                        if (index < gridSamples)
+                            mem->GetPhase()->at(c, index) = value;
+            }
+            fan->GetMemorySet()->Add(t, std::move(mem));
         }
+        fan->m_pingId = fans.NextPingId();
         fan->OnBeamChange();
         fan->ComputeMatrix();
         PingFan& added = fans.AddFan(std::move(fan));
@@ -795,6 +828,47 @@ struct HacReader::Impl {
             ++counters->fans;
         if (writer && writer->getEnable())
             pendingWrites.push_back(added.m_pingId);
+        for (const std::string& w : warnings)
+            HLog::Warning(w);
+    }
+
+    // Forgets the sounders that were removed from the definitions since the
+    // last look: their channels, their pings being gathered, and any later
+    // definition or tuple of theirs until another stream is opened.
+    void forgetRemovedSounders()
+    {
+        CurrentSounderDefinition& defs = *objects.GetSounderDefinition();
+        if (defs.GetRemovalCount() == seenRemovals)
+            return;
+        seenRemovals = defs.GetRemovalCount();
+        for (auto it = channelOwner.begin(); it != channelOwner.end();) {
+            const std::uint32_t id = it->second->m_SounderId;
+            std::shared_ptr<Sounder> current = defs.GetSharedSounderWithId(id);
+            if (current == it->second) {
+                ++it;
+                continue;
+            }
+            if (current && current->FindSoftChannel(it->first)) {
+                it->second = current;
+                ++it;
+                continue;
+            }
+            if (!current)
+                droppedSounders.insert(id);
+            droppedChannels.insert(it->first);
+            if (SoftChannel* ch = it->second->FindSoftChannel(it->first))
+                if (const SingleTargetParameter* st = ch->GetSingleTargetParameter())
+                    droppedSubChannels.insert(st->m_splitBeamParameterChannelId);
+            it = channelOwner.erase(it);
+        }
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (defs.GetSharedSounderWithId(it->first) != it->second.sounder)
+                it = pending.erase(it);
+            else
+                ++it;
+        }
+        for (std::uint32_t id : droppedSounders)
+            building.erase(id);
     }
 
     void flushPending()
@@ -825,7 +899,7 @@ struct HacReader::Impl {
         const std::uint16_t parent = u16(p, 12);
         SplitBeamPair pair;
         if (!objects.GetChannelParentSplitBeam(parent, pair)) {
-            if (unknownSubChannels.insert(parent).second)
+            if (!droppedSubChannels.count(parent) && unknownSubChannels.insert(parent).second)
                 HLog::Warning("HAC single targets for unknown split-beam sub-channel " + std::to_string(parent) +
                               " (" + describe(path, at, kSingleTarget) + ")");
             return;
@@ -907,8 +981,6 @@ HacReader::HacReader(HacObjectMgr& objects, WriteAlgorithm* writer)
 
 HacReader::~HacReader() = default;
 
-void HacReader::SetMaxHeldGridElements(std::uint64_t elements) { m_impl->maxHeldGridElements = elements; }
-
 void HacReader::Close()
 {
     m_impl->resetState();
@@ -929,12 +1001,19 @@ bool HacReader::Open(const std::string& source)
     std::error_code ec;
     std::vector<std::string> files;
     if (fs::is_directory(source, ec)) {
-        for (const auto& e : fs::directory_iterator(source, ec)) {
-            std::string ext = e.path().extension().string();
+        // error_code forms only: a folder that cannot be listed is a kernel
+        // error, never an exception through the caller.
+        fs::directory_iterator it(source, ec);
+        for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+            std::string ext = it->path().extension().string();
             std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
             std::error_code fec;
-            if (ext == ".hac" && e.is_regular_file(fec))
-                files.push_back(e.path().string());
+            if (ext == ".hac" && it->is_regular_file(fec))
+                files.push_back(it->path().string());
+        }
+        if (ec) {
+            HLog::Error("Could not list HAC folder " + source + ": " + ec.message());
+            return false;
         }
         std::sort(files.begin(), files.end(),
                   [](const std::string& a, const std::string& b) {
@@ -1019,6 +1098,7 @@ std::uint32_t HacReader::GetCurrentFileIndex() const
 void HacReader::ReadConfig()
 {
     Impl& im = *m_impl;
+    im.forgetRemovedSounders();
     while (m_fileIndex < m_files.size()) {
         if (!im.fp) {
             if (!OpenReadableFile())
@@ -1041,6 +1121,7 @@ void HacReader::ReadConfig()
 std::uint64_t HacReader::ReadChunk(const ReaderParameter& prm)
 {
     Impl& im = *m_impl;
+    im.forgetRemovedSounders();
     im.completed.clear();
     std::uint64_t counted = 0;
     std::optional<HacTime> chunkStart;
@@ -1106,6 +1187,7 @@ bool HacReader::GoTo(const GoToTarget& target)
     const PingEntry entry = *found;
     Impl& im = *m_impl;
     im.pending.clear();
+    im.forgetRemovedSounders();
     m_fileIndex = entry.file;
     const std::string error = im.openFile(m_files[m_fileIndex]);
     if (!error.empty()) {

@@ -40,10 +40,6 @@ public:
     // number); false when there is none.
     bool GoTo(const GoToTarget& target);
 
-    // Limit on the polar grid elements of all the fans held (2^27 unless
-    // set): later fans get grids cut to what is left, with a warning.
-    void SetMaxHeldGridElements(std::uint64_t elements);
-
     struct PingEntry {
         std::uint32_t file;
         std::uint64_t offset;

@@ -27,8 +27,10 @@ void CurrentSounderDefinition::RemoveSounder(Sounder* sounder)
 {
     auto it = std::find_if(m_sounders.begin(), m_sounders.end(),
                            [sounder](const std::shared_ptr<Sounder>& s) { return s.get() == sounder; });
-    if (it != m_sounders.end())
+    if (it != m_sounders.end()) {
         m_sounders.erase(it);
+        ++m_removals;
+    }
 }
 
 void CurrentSounderDefinition::AddSounder(std::shared_ptr<Sounder> sounder)
@@ -70,23 +72,9 @@ PingFanSingleTarget* PingFanContainer::GetPingFanSingleTarget(HacTime fanTime, s
     return nullptr;
 }
 
-namespace {
-
-std::uint64_t gridElementsOf(PingFan& fan)
-{
-    std::uint64_t n = 0;
-    MemorySet* set = fan.GetMemorySet();
-    for (unsigned t = 0; t < set->GetMemoryStructCount(); ++t)
-        if (MemoryStruct* m = set->GetMemoryStruct(t))
-            n += m->GetAmplitude()->GetSize();
-    return n;
-}
-
-}  // namespace
-
 void PingFanContainer::RemoveAllFan()
 {
-    m_gridElements = 0;
+    m_heldBytes = 0;
     m_fans.clear();
     m_targets.clear();
 }
@@ -98,9 +86,9 @@ void PingFanContainer::RemoveAllFan(std::uint32_t sounderId)
                                     return f->GetSounder()->m_SounderId == sounderId;
                                 }),
                  m_fans.end());
-    m_gridElements = 0;
+    m_heldBytes = 0;
     for (auto& f : m_fans)
-        m_gridElements += gridElementsOf(*f);
+        m_heldBytes += f->GetByteCount();
     for (auto it = m_targets.begin(); it != m_targets.end();) {
         if (it->first.first == sounderId)
             it = m_targets.erase(it);
@@ -115,14 +103,14 @@ bool PingFanContainer::RemovePing(std::uint64_t pingId)
                            [pingId](const std::unique_ptr<PingFan>& f) { return f->m_pingId == pingId; });
     if (it == m_fans.end())
         return false;
-    m_gridElements -= std::min(m_gridElements, gridElementsOf(**it));
+    m_heldBytes -= std::min(m_heldBytes, (*it)->GetByteCount());
     m_fans.erase(it);
     return true;
 }
 
 PingFan& PingFanContainer::AddFan(std::unique_ptr<PingFan> fan)
 {
-    m_gridElements += gridElementsOf(*fan);
+    m_heldBytes += fan->GetByteCount();
     m_fans.push_back(std::move(fan));
     return *m_fans.back();
 }

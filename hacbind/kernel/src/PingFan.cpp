@@ -1,6 +1,7 @@
 #include "hackernel/PingFan.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "hackernel/Sounder.h"
 
@@ -13,14 +14,80 @@ MemoryStruct::MemoryStruct(std::size_t beams, std::size_t samples, bool withAngl
         m_overlap = std::make_unique<MemoryGrid<std::int16_t>>(beams, samples, 0);
 }
 
+std::size_t MemoryStruct::ElementBytes(bool withAngles, bool withOverlap)
+{
+    return sizeof(std::int16_t) + sizeof(std::int8_t) + (withAngles ? sizeof(std::uint32_t) : 0) +
+           (withOverlap ? sizeof(std::int16_t) : 0);
+}
+
+std::size_t MemoryStruct::GetElementBytes() const
+{
+    return ElementBytes(m_angles != nullptr, m_overlap != nullptr);
+}
+
+namespace {
+
+template <typename Pairs>
+auto findIndex(Pairs& pairs, std::uint32_t index) -> decltype(&pairs.front().second)
+{
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), index,
+                               [](const auto& p, std::uint32_t i) { return p.first < i; });
+    return (it != pairs.end() && it->first == index) ? &it->second : nullptr;
+}
+
+}  // namespace
+
 MemoryStruct* MemorySet::GetMemoryStruct(unsigned int transducerIndex)
 {
-    return transducerIndex < m_structs.size() ? m_structs[transducerIndex].get() : nullptr;
+    auto* p = findIndex(m_structs, transducerIndex);
+    return p ? p->get() : nullptr;
+}
+
+void MemorySet::Add(unsigned int transducerIndex, std::unique_ptr<MemoryStruct> s)
+{
+    m_structs.emplace_back(transducerIndex, std::move(s));
+}
+
+std::uint64_t MemorySet::EntryBytes()
+{
+    return sizeof(MemoryStruct) + sizeof(std::pair<unsigned int, std::unique_ptr<MemoryStruct>>);
+}
+
+std::uint64_t MemorySet::GetByteCount() const
+{
+    std::uint64_t n = 0;
+    for (const auto& p : m_structs)
+        n += EntryBytes() +
+             static_cast<std::uint64_t>(p.second->GetElementBytes()) * p.second->GetAmplitude()->GetSize();
+    return n;
 }
 
 PingFan::PingFan(std::shared_ptr<Sounder> sounder, std::size_t beamCount)
-    : m_sounder(std::move(sounder)), m_beams(beamCount)
+    : m_sounder(std::move(sounder)), m_beamCount(beamCount)
 {
+}
+
+std::uint64_t PingFan::BaseByteCount(std::size_t beamsWithData)
+{
+    return sizeof(PingFan) + beamsWithData * sizeof(std::pair<std::uint32_t, BeamDataObject>);
+}
+
+std::uint64_t PingFan::GetByteCount() const
+{
+    std::uint64_t n = BaseByteCount(m_beams.size()) + m_memory.GetByteCount();
+    if (m_attribute)
+        n += sizeof(NavAttributes);
+    if (m_position)
+        n += sizeof(NavPosition);
+    if (m_attitude)
+        n += sizeof(NavAttitude);
+    return n;
+}
+
+BeamDataObject& PingFan::AddBeamData(std::uint32_t beamDataIndex)
+{
+    m_beams.emplace_back(beamDataIndex, BeamDataObject());
+    return m_beams.back().second;
 }
 
 PingFan::~PingFan() = default;
@@ -31,14 +98,13 @@ void PingFan::SetNavigationAttitude(const NavAttitude& v) { m_attitude = std::ma
 
 BeamDataObject* PingFan::getRefBeamDataObject(std::uint32_t softChannelId, std::uint32_t beamDataIndex)
 {
-    if (beamDataIndex >= m_beams.size() || m_beams[beamDataIndex].m_hacChannelId != softChannelId)
-        return nullptr;
-    return &m_beams[beamDataIndex];
+    BeamDataObject* b = findIndex(m_beams, beamDataIndex);
+    return (b && b->m_hacChannelId == softChannelId) ? b : nullptr;
 }
 
 BeamDataObject* PingFan::GetBeamData(std::size_t index)
 {
-    return index < m_beams.size() ? &m_beams[index] : nullptr;
+    return index <= UINT32_MAX ? findIndex(m_beams, static_cast<std::uint32_t>(index)) : nullptr;
 }
 
 // Every channel of a ping shares the platform's heave.
@@ -56,7 +122,8 @@ void PingFan::OnBeamChange()
 {
     std::int32_t maxRange = 0;
     bool found = false;
-    for (const BeamDataObject& b : m_beams) {
+    for (const auto& entry : m_beams) {
+        const BeamDataObject& b = entry.second;
         if (!b.m_bottomWasFound)
             continue;
         if (!found || b.m_bottomRange > maxRange)

@@ -247,10 +247,44 @@ TEST_F(ReaderTest, HugePolarGridsAreCut)
     EXPECT_EQ(fanAt(0)->GetBeamData(0)->m_sampleCount, 65536u);
 }
 
-// One sample number far out makes every later fan of the transducer as deep:
-// the grids of the fans held stay within the reader's limit, and the room
-// comes back once the fans are cleared.
-TEST_F(ReaderTest, GridsOfTheFansHeldStayWithinTheLimit)
+// A far sample number makes that fan deep, not the fans after it.
+TEST_F(ReaderTest, EachFanIsAsDeepAsItsOwnPing)
+{
+    Bytes file = signature();
+    auto add = [&file](const Bytes& b) { file.insert(file.end(), b.begin(), b.end()); };
+    add(genericSounder(41, 2, 1500.0));
+    for (int c = 0; c < 2; ++c)
+        add(genericChannel({static_cast<std::uint16_t>(200 + c), 41, 0.1, 100000, 0, 1, 0}));
+    struct Ping {
+        std::uint16_t lastSample;  // on channel 200; channel 201 has 3 samples
+        std::size_t depth;
+    };
+    const Ping pings[] = {{4, 5}, {65535, 65536}, {1, 3}, {9, 10}};
+    std::uint32_t p = 1;
+    for (const Ping& g : pings) {
+        add(pingU16({kBaseSeconds + p, 0}, 200, p, 0, {{0, -100}, {g.lastSample, -200}}));
+        add(pingU16({kBaseSeconds + p, 0}, 201, p, 0, {{0, -300}, {1, -300}, {2, -300}}));
+        ++p;
+    }
+    add(endOfFile({kBaseSeconds + 60, 0}));
+    const std::string path = fixture("deep.hac");
+    ASSERT_TRUE(writeFile(path, file));
+    open(path);
+    readAll();
+    ASSERT_EQ(fans().GetNbFan(), std::size(pings));
+    for (std::size_t i = 0; i < std::size(pings); ++i) {
+        const auto* amp = fanAt(i)->GetMemorySet()->GetMemoryStruct(0)->GetAmplitude();
+        EXPECT_EQ(amp->GetInnerCount(), pings[i].depth) << "fan " << i;
+        EXPECT_EQ(amp->at(0, pings[i].lastSample), -200) << "fan " << i;
+        EXPECT_EQ(amp->at(1, 2), -300) << "fan " << i;
+    }
+    EXPECT_TRUE(log().warnings.empty());
+}
+
+// The fans held stay within the kernel's memory limit: a later fan gets what
+// is left, the next ones are dropped, each with a warning, and the room comes
+// back once fans are removed.
+TEST_F(ReaderTest, FansHeldStayWithinTheMemoryLimit)
 {
     Bytes file = signature();
     const int beams = 16;
@@ -259,38 +293,39 @@ TEST_F(ReaderTest, GridsOfTheFansHeldStayWithinTheLimit)
     add(genericSounder(41, beams, 1500.0));
     for (int c = 0; c < beams; ++c)
         add(genericChannel({static_cast<std::uint16_t>(200 + c), 41, 0.1, 100000, 0, 1, 0}));
-    add(pingU16({kBaseSeconds, 0}, 200, 1, 0, {{65535, -100}}));
-    for (int p = 2; p <= pings; ++p)
-        add(pingU16({kBaseSeconds + std::uint32_t(p), 0}, 200, p, 0, {}));
+    for (int p = 1; p <= pings; ++p)
+        add(pingU16({kBaseSeconds + std::uint32_t(p), 0}, 200, p, 0, {{65535, -100}}));
     add(endOfFile({kBaseSeconds + 60, 0}));
     const std::string path = fixture("deep.hac");
     ASSERT_TRUE(writeFile(path, file));
-    const std::uint64_t perFan = std::uint64_t(beams) * 65536;
-    const std::uint64_t limit = 3 * perFan + perFan / 2;
-    open(path);  // the reader exists from the first opening on
+    const std::uint64_t gridBytes = std::uint64_t(beams) * 65536 * MemoryStruct::ElementBytes(false, false);
     struct Limit {
-        explicit Limit(std::uint64_t n) { ReaderCtrl::getInstance()->GetHacReader()->SetMaxHeldGridElements(n); }
-        ~Limit() { ReaderCtrl::getInstance()->GetHacReader()->SetMaxHeldGridElements(std::uint64_t(1) << 27); }
-    } scoped(limit);
+        explicit Limit(std::uint64_t n) { fans().SetMemoryLimit(n); }
+        ~Limit() { fans().SetMemoryLimit(PingFanContainer::kDefaultMemoryLimit); }
+    } scoped(3 * gridBytes + gridBytes / 2);
     open(path);
     readAll();
-    ASSERT_EQ(fans().GetNbFan(), static_cast<std::uint64_t>(pings));
-    EXPECT_LE(fans().GetGridElements(), limit);
-    const std::size_t cutSamples = static_cast<std::size_t>((limit - 3 * perFan) / beams);
-    const std::vector<std::size_t> depths = {65536, 65536, 65536, cutSamples, 0, 0, 0, 0, 0, 0};
-    for (int p = 0; p < pings; ++p)
-        EXPECT_EQ(fanAt(p)->GetMemorySet()->GetMemoryStruct(0)->GetAmplitude()->GetInnerCount(), depths[p])
-            << "fan " << p;
-    EXPECT_TRUE(log().anyWarningHas("fill the kernel's memory"));
+    ASSERT_EQ(fans().GetNbFan(), 4u);
+    EXPECT_LE(fans().GetHeldBytes(), fans().GetMemoryLimit());
+    for (int p = 0; p < 4; ++p) {
+        const std::size_t depth = fanAt(p)->GetMemorySet()->GetMemoryStruct(0)->GetAmplitude()->GetInnerCount();
+        if (p < 3)
+            EXPECT_EQ(depth, 65536u) << "fan " << p;
+        else
+            EXPECT_TRUE(depth > 0 && depth <= 65536u / 2) << "fan 3 is cut to what is left: " << depth;
+    }
+    EXPECT_TRUE(log().anyWarningHas("samples per beam: the ping fans held fill the kernel's memory"));
+    EXPECT_TRUE(log().anyWarningHas("HAC ping 5 of sounder 41 dropped: the ping fans held fill the kernel's memory"));
     fans().RemoveAllFan();
-    EXPECT_EQ(fans().GetGridElements(), 0u);
+    EXPECT_EQ(fans().GetHeldBytes(), 0u);
     log().clear();
     open(path);
     setChunk(1);
     readAll();
     EXPECT_EQ(fanAt(0)->GetMemorySet()->GetMemoryStruct(0)->GetAmplitude()->GetInnerCount(), 65536u);
+    const std::uint64_t before = fans().GetHeldBytes();
     ASSERT_TRUE(fans().RemovePing(fanAt(0)->m_pingId));
-    EXPECT_LE(fans().GetGridElements(), limit - perFan);
+    EXPECT_LE(fans().GetHeldBytes(), before - gridBytes);
 }
 
 TEST_F(ReaderTest, SourcesThatCannotBeRead)

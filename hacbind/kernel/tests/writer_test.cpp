@@ -34,10 +34,14 @@ std::vector<FanImage> images()
     for (std::uint64_t i = 0; i < fans().GetNbFan(); ++i) {
         PingFan* f = fanAt(i);
         FanImage im{f->m_pingHacId, f->m_ObjectTime, f->GetSounder()->m_SounderId, {}, {}, {}, {}};
+        // Beams and transducers without data in the ping hold nothing.
         for (std::size_t k = 0; k < f->GetBeamDataCount(); ++k)
-            im.bottoms.push_back(f->GetBeamData(k)->m_bottomRange);
+            if (BeamDataObject* bd = f->GetBeamData(k))
+                im.bottoms.push_back(bd->m_bottomRange);
         for (std::size_t t = 0; t < f->GetMemorySet()->GetMemoryStructCount(); ++t) {
             MemoryStruct* m = f->GetMemorySet()->GetMemoryStruct(static_cast<unsigned>(t));
+            if (!m)
+                continue;
             for (std::size_t e = 0; e < m->GetAmplitude()->GetSize(); ++e) {
                 const std::int16_t v = m->GetAmplitude()->GetData()[e];
                 im.amplitudes.push_back(v == kBelowThresholdAmplitude ? v : std::clamp<std::int16_t>(v, -16384, 16383));

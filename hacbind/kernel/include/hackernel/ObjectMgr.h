@@ -26,9 +26,13 @@ public:
     void RemoveSounder(Sounder* sounder);
     void AddSounder(std::shared_ptr<Sounder> sounder);
     void Clear() { m_sounders.clear(); }
+    // Grows with every definition removed, so a reader sees that it must
+    // forget the sounders it knew.
+    std::uint64_t GetRemovalCount() const { return m_removals; }
 
 private:
     std::vector<std::shared_ptr<Sounder>> m_sounders;
+    std::uint64_t m_removals = 0;
 };
 
 // Ping fans in reading order (their time order within one sounder).
@@ -59,9 +63,13 @@ public:
     bool RemovePing(std::uint64_t pingId);
 
     PingFan& AddFan(std::unique_ptr<PingFan> fan);
-    // Elements of the polar grids of the fans held (beams x samples, summed
-    // over transducers and fans), as they were when each fan was added.
-    std::uint64_t GetGridElements() const { return m_gridElements; }
+    // Bytes held by the fans (PingFan::GetByteCount, as each fan was added).
+    std::uint64_t GetHeldBytes() const { return m_heldBytes; }
+    // The kernel's memory limit: the reader fits every new fan into what the
+    // fans held leave of it, cutting or dropping data with a warning.
+    std::uint64_t GetMemoryLimit() const { return m_memoryLimit; }
+    void SetMemoryLimit(std::uint64_t bytes) { m_memoryLimit = bytes; }
+    static constexpr std::uint64_t kDefaultMemoryLimit = std::uint64_t(512) << 20;
     // Targets of (sounder id, HAC ping number), created on first use.
     PingFanSingleTarget& SingleTargetsFor(std::uint32_t sounderId, std::uint32_t pingHacId);
     void RemoveSingleTargets(std::uint32_t sounderId, std::uint32_t pingHacId)
@@ -79,7 +87,8 @@ private:
     TimeObjectContainer m_timeView;
     std::map<std::pair<std::uint32_t, std::uint32_t>, PingFanSingleTarget> m_targets;
     std::uint64_t m_nextPingId = 1;
-    std::uint64_t m_gridElements = 0;
+    std::uint64_t m_heldBytes = 0;
+    std::uint64_t m_memoryLimit = kDefaultMemoryLimit;
 };
 
 struct SplitBeamPair {

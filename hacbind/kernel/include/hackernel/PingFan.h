@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "HacTime.h"
@@ -48,6 +49,9 @@ public:
     MemoryGrid<std::int8_t>* GetFilterFlag() { return &m_filter; }
     MemoryGrid<std::uint32_t>* GetPhase() { return m_angles.get(); }      // null: no angles
     MemoryGrid<std::int16_t>* GetOverlap() { return m_overlap.get(); }    // null: no overlap
+    // Bytes of one element of every grid held.
+    std::size_t GetElementBytes() const;
+    static std::size_t ElementBytes(bool withAngles, bool withOverlap);
 
 private:
     MemoryGrid<std::int16_t> m_amplitude;
@@ -56,15 +60,22 @@ private:
     std::unique_ptr<MemoryGrid<std::int16_t>> m_overlap;
 };
 
+// Polar memory of the transducers that have data in the ping: a transducer
+// without data holds none (a sounder may have thousands).
 class MemorySet {
 public:
-    // Memory of a transducer by index; null past the end.
+    // Memory of a transducer by index; null when it has none in this fan.
     MemoryStruct* GetMemoryStruct(unsigned int transducerIndex);
-    std::size_t GetMemoryStructCount() const { return m_structs.size(); }
-    void Add(std::unique_ptr<MemoryStruct> s) { m_structs.push_back(std::move(s)); }
+    // Transducer indices below this may hold memory.
+    std::size_t GetMemoryStructCount() const { return m_structs.empty() ? 0 : m_structs.back().first + 1; }
+    // Indices are added in increasing order.
+    void Add(unsigned int transducerIndex, std::unique_ptr<MemoryStruct> s);
+    // Bytes of the grids held, and what one more transducer adds besides its grids.
+    std::uint64_t GetByteCount() const;
+    static std::uint64_t EntryBytes();
 
 private:
-    std::vector<std::unique_ptr<MemoryStruct>> m_structs;
+    std::vector<std::pair<unsigned int, std::unique_ptr<MemoryStruct>>> m_structs;
 };
 
 // Bottom range that marks a bottom not found.
@@ -106,6 +117,8 @@ public:
 
 class PingFan {
 public:
+    // beamCount: the sounder's beams per fan; beam data is held only for the
+    // beams added with AddBeamData.
     PingFan(std::shared_ptr<Sounder> sounder, std::size_t beamCount);
     ~PingFan();
 
@@ -130,8 +143,16 @@ public:
     // Beam data of a soft channel (its id and its SoftChannel::GetBeamDataIndex);
     // null when the index is out of range or the id does not match.
     BeamDataObject* getRefBeamDataObject(std::uint32_t softChannelId, std::uint32_t beamDataIndex);
-    std::size_t GetBeamDataCount() const { return m_beams.size(); }
+    // Beam data by beam data index (0 .. GetBeamDataCount() - 1); null for a
+    // beam that has no data in this ping.
+    std::size_t GetBeamDataCount() const { return m_beamCount; }
     BeamDataObject* GetBeamData(std::size_t index);
+    // Beam data indices are added in increasing order.
+    BeamDataObject& AddBeamData(std::uint32_t beamDataIndex);
+    // Bytes the fan holds: itself, its beam data, navigation and grids.
+    std::uint64_t GetByteCount() const;
+    // The same before any grid or navigation is added, for beamsWithData beams.
+    static std::uint64_t BaseByteCount(std::size_t beamsWithData);
 
     // Heave (m, positive down) applied to a channel, and the same heave as
     // the channel's sample-spacing steps use it; 0 without attitude.
@@ -146,7 +167,8 @@ public:
 private:
     std::shared_ptr<Sounder> m_sounder;
     MemorySet m_memory;
-    std::vector<BeamDataObject> m_beams;
+    std::size_t m_beamCount;
+    std::vector<std::pair<std::uint32_t, BeamDataObject>> m_beams;  // by beam data index
     std::unique_ptr<NavAttributes> m_attribute;
     std::unique_ptr<NavPosition> m_position;
     std::unique_ptr<NavAttitude> m_attitude;
