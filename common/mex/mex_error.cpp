@@ -2,7 +2,12 @@
 
 #include <mex.h>
 
+#include <octave/octave-config.h>
+#include <octave/quit.h>
+
 #include <cstdlib>
+#include <new>
+#include <string>
 
 namespace mexutil {
 
@@ -21,6 +26,29 @@ void raiseError(const char* identifier, const char* message)
 void raiseError(const char* message)
 {
     raiseError("", message);
+}
+
+void raiseFailure(const char* outOfMemoryId, std::exception_ptr failure)
+{
+    const char* identifier = "";
+    std::string text;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const octave::execution_exception&) {
+        throw;
+    } catch (const octave::interrupt_exception&) {
+        throw;
+    } catch (const octave::exit_exception&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        identifier = outOfMemoryId;
+        text = "Out of memory.";
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+        text = "Unexpected failure.";
+    }
+    raiseError(identifier, text.c_str());
 }
 
 }  // namespace mexutil

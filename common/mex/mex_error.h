@@ -6,27 +6,32 @@
 // text unchanged. The call does not return: the interpreter unwinds through
 // the gateway as a C++ exception, so destructors of RAII scratch run.
 
-#include <new>
+#include <exception>
 
 namespace mexutil {
 
 [[noreturn]] void raiseError(const char* identifier, const char* message);
 [[noreturn]] void raiseError(const char* message);
 
-// Runs a gateway body and turns the failures a body may throw besides a
-// MATLAB error (memory exhaustion) into a MATLAB error, so that no foreign
-// exception leaves mexFunction.
+// Ends the call after a failure caught by guard: a MATLAB error (or an
+// interrupt) goes on unwinding as it is; memory exhaustion becomes the error
+// "Out of memory." with `outOfMemoryId`; any other C++ exception becomes an
+// error with its own text.
+[[noreturn]] void raiseFailure(const char* outOfMemoryId, std::exception_ptr failure);
+
+// Runs a gateway body so that no exception but a MATLAB error leaves
+// mexFunction.
 template <typename Body>
 void guard(const char* outOfMemoryId, Body&& body)
 {
-    bool outOfMemory = false;
+    std::exception_ptr failure;
     try {
         body();
-    } catch (const std::bad_alloc&) {
-        outOfMemory = true;  // raise outside the handler: the error unwinds itself
+    } catch (...) {
+        failure = std::current_exception();  // handled outside: a MATLAB error unwinds itself
     }
-    if (outOfMemory)
-        raiseError(outOfMemoryId, "Out of memory.");
+    if (failure)
+        raiseFailure(outOfMemoryId, failure);
 }
 
 }  // namespace mexutil

@@ -2,6 +2,7 @@
 
 #include "common/gateway.h"
 #include "common/log_routing.h"
+#include "mex/mex_error.h"
 #include <hackernel/Corvane.h>
 
 namespace hacbind {
@@ -9,19 +10,21 @@ namespace hacbind {
 void echoIntegration(EchoIntegrationAction action, mxArray* plhs[])
 {
     installMatlabLog();
-    EchoIntegrationModule* module = CCorvane::getInstance()->GetEchoIntegrationModule();
-    module->GetMatlabModuleConsumer();
-    switch (action) {
-    case EchoIntegrationAction::State:
-        plhs[0] = makeFlag(module->getEnable());
-        break;
-    case EchoIntegrationAction::On:
-        module->setEnable(true);
-        break;
-    case EchoIntegrationAction::Off:
-        module->setEnable(false);
-        break;
-    }
+    mexutil::guard("hacbind:echoIntegration:outOfMemory", [&] {
+        EchoIntegrationModule* module = CCorvane::getInstance()->GetEchoIntegrationModule();
+        module->GetMatlabModuleConsumer();
+        switch (action) {
+        case EchoIntegrationAction::State:
+            plhs[0] = makeFlag(module->getEnable());
+            break;
+        case EchoIntegrationAction::On:
+            module->setEnable(true);
+            break;
+        case EchoIntegrationAction::Off:
+            module->setEnable(false);
+            break;
+        }
+    });
 }
 
 }  // namespace hacbind

@@ -6,6 +6,7 @@
 #include <mex.h>
 
 #include "common/gateway.h"
+#include "mex/mex_error.h"
 #include <hackernel/Kernel.h>
 #include <hackernel/Reader.h>
 
@@ -31,13 +32,15 @@ mxArray* fileRunStruct(PlvFileReadService& service)
 
 extern "C" __attribute__((visibility("default"))) void mexFunction(int, mxArray* plhs[], int, const mxArray*[])
 {
-    Kernel::GetInstance();
-    hacbind::StructArray status(1, hacbind::fieldTable(hacbind::fields::kFileStatus));
-    if (PlvReadService* service = ReaderCtrl::getInstance()->GetReadService()) {
-        status.set(0, "m_StreamClosed", hacbind::makeFlag(service->IsStreamClosed()));
-        status.set(0, "m_StreamDescName", hacbind::makeText(service->getStreamDesc()));
-        if (auto* fileService = dynamic_cast<PlvFileReadService*>(service))
-            status.set(0, "m_FileRun", fileRunStruct(*fileService));
-    }
-    plhs[0] = status.release();
+    mexutil::guard("hacbind:pvFileState:outOfMemory", [&] {
+        Kernel::GetInstance();
+        hacbind::StructArray status(1, hacbind::fieldTable(hacbind::fields::kFileStatus));
+        if (PlvReadService* service = ReaderCtrl::getInstance()->GetReadService()) {
+            status.set(0, "m_StreamClosed", hacbind::makeFlag(service->IsStreamClosed()));
+            status.set(0, "m_StreamDescName", hacbind::makeText(service->getStreamDesc()));
+            if (auto* fileService = dynamic_cast<PlvFileReadService*>(service))
+                status.set(0, "m_FileRun", fileRunStruct(*fileService));
+        }
+        plhs[0] = status.release();
+    });
 }

@@ -13,7 +13,9 @@ extern "C" __attribute__((visibility("default"))) void mexFunction(int, mxArray*
 {
     hacbind::requireInputCount(nrhs, 0, "No Input argument needed ");
     hacbind::routeKernelLog();
-    PingFanContainer* fans = Kernel::GetInstance()->GetObjectMgr()->GetPingFanContainer();
-    const std::uint32_t count = hacbind::lowBits<std::uint32_t>(fans->GetNbFan());
-    plhs[0] = hacbind::makeScalar(static_cast<double>(count));
+    mexutil::guard("hacbind:pvPingFanCount:outOfMemory", [&] {
+        PingFanContainer* fans = Kernel::GetInstance()->GetObjectMgr()->GetPingFanContainer();
+        const std::uint32_t count = hacbind::lowBits<std::uint32_t>(fans->GetNbFan());
+        plhs[0] = hacbind::makeScalar(static_cast<double>(count));
+    });
 }
