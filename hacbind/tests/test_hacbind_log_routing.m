@@ -59,3 +59,23 @@ assert(strcmp(out, "still pvPingsClear\n"), sprintf('printed [%s]', out));
 pvPingFanCount();
 expect_hac_error('once more', @() probe('error', 'once more'));
 assert(pvPingFanCount() >= 0);
+
+% A C++ exception from a kernel call never leaves a binding: it ends the
+% call as a MATLAB error with its own text ("Out of memory." for exhausted
+% memory), and Octave lives on.
+try
+  probe('route', 'filesystem', 'listing refused');
+  error('no error raised');
+catch err
+  assert(~isempty(strfind(err.message, 'listing refused')), err.message);
+  assert(~isempty(strfind(err.message, 'Permission denied')), err.message);
+end
+expect_hac_error('Out of memory.', @() probe('route', 'alloc', 'x'));
+try
+  probe('alloc', 'x');
+  error('no error raised');
+catch err
+  assert(strcmp(err.identifier, 'hacbind:probe:outOfMemory'), err.identifier);
+end
+expect_hac_error('Unexpected failure.', @() probe('foreign', 'x'));
+assert(pvPingFanCount() >= 0);

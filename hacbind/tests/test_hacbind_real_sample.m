@@ -26,5 +26,34 @@ assert(s.m_StreamClosed == 1);
 pvChunkRead();
 assert(pvPingFanCount() == expected);
 
+% Its single targets come back with their ranges, strengths and angles, each
+% in the fan of its ping, as a walk over the target tuples finds them.
+want = sortrows(hac_targets(sample));
+assert(rows(want) == 26);
+got = zeros(0, 6);
+for k = 0:expected - 1
+  f = pvPingFanRead(k);
+  t = pvTargetFanRead(f.m_pingId);
+  assert(isequal(f.singleTarget, t) || (isempty(f.singleTarget) && isempty(t.m_splitBeamData)));
+  for g = t.m_splitBeamData
+    for x = g.m_targetList
+      assert(abs(norm(x.m_positionBeamCoord) - x.m_targetRange) < 1e-9);
+      got(end + 1, :) = [f.m_pingHacId, x.m_targetRange, x.m_compensatedTS, x.m_unCompensatedTS, ...
+                         x.m_AlongShipAngleRad, x.m_AthwartShipAngleRad];
+    end
+  end
+end
+got = sortrows(got);
+assert(isequal(size(got), size(want)), sprintf('%d targets, expected %d', rows(got), rows(want)));
+assert(max(abs(got(:) - want(:))) < 1e-9);
+
+% Its sounder: two split-beam channels, each its own transducer.
+s = pvSounderInfoAll();
+assert(numel(s) == 1 && s.m_numberOfTransducer == 2 && s.m_nbBeamPerFan == 2);
+assert(all(arrayfun(@(t) ~isempty(t.m_SoftChannel.m_singleTargetParameter), s.m_transducer)));
+% The last ping has one channel: the other's beam data is empty.
+f = pvPingFanRead(expected - 1);
+assert(numel(f.beam_data) == 2 && sum(cellfun(@isempty, {f.beam_data.m_hacChannelId})) == 1);
+
 pvPingsClear();
 assert(pvPingFanCount() == 0);
