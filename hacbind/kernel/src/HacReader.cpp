@@ -761,49 +761,58 @@ struct HacReader::Impl {
             fan->SetNavigationAttribute(*f.attributes);
         // Warnings wait until the fan is added: a log callback may not return.
         std::vector<std::string> warnings;
+        // Beam data first: it is the fan's fixed part, checked above; the
+        // grids then share what is left.
+        struct GridNeed {
+            unsigned transducer;
+            std::size_t samples;
+            bool angles;
+        };
+        std::vector<GridNeed> grids;
         std::uint32_t k = 0;
         for (unsigned t = 0; t < s.m_numberOfTransducer; ++t) {
             Transducer* tr = s.GetTransducer(t);
             if (!tr)
                 continue;
-            const std::size_t beams = tr->m_numberOfSoftChannel;
-            const std::uint32_t first = k;
-            k += static_cast<std::uint32_t>(beams);
-            std::size_t samples = 0;
+            GridNeed need{t, 0, false};
             bool withData = false;
-            bool angles = false;
-            for (unsigned c = 0; c < beams; ++c) {
+            for (unsigned c = 0; c < tr->m_numberOfSoftChannel; ++c, ++k) {
                 SoftChannel* ch = tr->getSoftChannelPolarX(c);
                 auto it = ch ? f.channels.find(ch->m_softChannelId) : f.channels.end();
                 if (it == f.channels.end())
                     continue;
                 const ChannelPing& cp = it->second;
                 withData = true;
-                samples = std::max<std::size_t>({samples, cp.sampleCount, cp.angleCount});
-                angles = angles || cp.angleCount > 0;
-                BeamDataObject& bd = fan->AddBeamData(first + c);
+                need.samples = std::max<std::size_t>({need.samples, cp.sampleCount, cp.angleCount});
+                need.angles = need.angles || cp.angleCount > 0;
+                BeamDataObject& bd = fan->AddBeamData(k);
                 bd.m_hacChannelId = ch->m_softChannelId;
                 bd.m_sampleCount = std::max(cp.sampleCount, cp.angleCount);
                 bd.m_bottomWasFound = cp.hasBottom && cp.bottom >= 0 && cp.bottom != kBottomNotFound;
                 bd.m_bottomRange = bd.m_bottomWasFound ? cp.bottom : kBottomNotFound;
             }
-            if (!withData)
-                continue;
-            std::size_t gridSamples = samples;
+            if (withData)
+                grids.push_back(need);
+        }
+        for (const GridNeed& need : grids) {
+            Transducer* tr = s.GetTransducer(need.transducer);
+            const std::size_t beams = tr->m_numberOfSoftChannel;
+            std::size_t gridSamples = need.samples;
             if (gridSamples > kMaxGridElements / beams) {
                 gridSamples = kMaxGridElements / beams;
                 warnings.push_back(what + " cut to " + std::to_string(gridSamples) + " samples per beam");
             }
             const std::uint64_t used = held + fan->GetByteCount() + MemorySet::EntryBytes();
             const std::uint64_t room = used < limit ? limit - used : 0;
-            const std::uint64_t perSample = static_cast<std::uint64_t>(beams) * MemoryStruct::ElementBytes(angles, false);
+            const std::uint64_t perSample =
+                static_cast<std::uint64_t>(beams) * MemoryStruct::ElementBytes(need.angles, false);
             if (gridSamples > room / perSample) {
                 gridSamples = static_cast<std::size_t>(room / perSample);
                 warnings.push_back(what + " cut to " + std::to_string(gridSamples) + " samples per beam" + full);
             }
             if (used > limit)
                 continue;
-            auto mem = std::make_unique<MemoryStruct>(beams, gridSamples, angles, false);
+            auto mem = std::make_unique<MemoryStruct>(beams, gridSamples, need.angles, false);
             for (unsigned c = 0; c < beams; ++c) {
                 SoftChannel* ch = tr->getSoftChannelPolarX(c);
                 auto it = ch ? f.channels.find(ch->m_softChannelId) : f.channels.end();
@@ -817,7 +826,7 @@ struct HacReader::Impl {
                         if (index < gridSamples)
                             mem->GetPhase()->at(c, index) = value;
             }
-            fan->GetMemorySet()->Add(t, std::move(mem));
+            fan->GetMemorySet()->Add(need.transducer, std::move(mem));
         }
         fan->m_pingId = fans.NextPingId();
         fan->OnBeamChange();

@@ -201,3 +201,40 @@ TEST(KernelObjects, ModulesAndTreatments)
 }
 
 }  // namespace
+
+// A sounder removed while its run is read stays removed: later chunks, the
+// rest of the file's definitions and a seek neither bring it back nor give
+// fans whose sounder the definitions cannot find.
+TEST(KernelObjects, DroppedSounderStaysDropped)
+{
+    recordLog();
+    setChunk(1);
+    open(fixture("redefined.hac"));
+    ReaderCtrl::getInstance()->ReadSounderConfig();
+    ReaderCtrl::getInstance()->SyncReadChunk();
+    HacObjectMgr* mgr = Kernel::GetInstance()->GetObjectMgr();
+    while (Sounder* s = mgr->GetLastValidSounder(hacfixture::kRedefinedSounderId)) {
+        fans().RemoveAllFan(hacfixture::kRedefinedSounderId);
+        sounders().RemoveSounder(s);
+    }
+    auto checkNoneOfIt = [&](const char* when) {
+        EXPECT_EQ(mgr->GetLastValidSounder(hacfixture::kRedefinedSounderId), nullptr) << when;
+        EXPECT_GT(fans().GetNbFan(), 0u) << when;
+        for (std::uint64_t i = 0; i < fans().GetNbFan(); ++i) {
+            const std::uint32_t id = fanAt(i)->GetSounder()->m_SounderId;
+            EXPECT_EQ(id, 8u) << when;
+            EXPECT_EQ(sounders().GetSounderWithId(id), fanAt(i)->GetSounder()) << when;
+        }
+    };
+    readAll();
+    checkNoneOfIt("read to the end");
+    EXPECT_EQ(fans().GetNbFan(), 3u);
+    GoToTarget start;
+    start.m_time = HacTime(0, 0);
+    ReaderCtrl::getInstance()->GoTo(start);
+    readAll();
+    checkNoneOfIt("read again after a seek");
+    EXPECT_TRUE(log().warnings.empty()) << log().warnings.front();
+    EXPECT_TRUE(log().errors.empty());
+    setChunk(100);
+}
