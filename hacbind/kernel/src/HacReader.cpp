@@ -850,13 +850,16 @@ struct HacReader::Impl {
         if (defs.GetRemovalCount() == seenRemovals)
             return;
         seenRemovals = defs.GetRemovalCount();
+        std::set<const Sounder*> defined;
+        for (unsigned int i = 0; i < defs.GetNbSounder(); ++i)
+            defined.insert(defs.GetSounder(i));
         for (auto it = channelOwner.begin(); it != channelOwner.end();) {
-            const std::uint32_t id = it->second->m_SounderId;
-            std::shared_ptr<Sounder> current = defs.GetSharedSounderWithId(id);
-            if (current == it->second) {
+            if (defined.count(it->second.get())) {
                 ++it;
                 continue;
             }
+            const std::uint32_t id = it->second->m_SounderId;
+            std::shared_ptr<Sounder> current = defs.GetSharedSounderWithId(id);
             if (current && current->FindSoftChannel(it->first)) {
                 it->second = current;
                 ++it;
@@ -871,7 +874,7 @@ struct HacReader::Impl {
             it = channelOwner.erase(it);
         }
         for (auto it = pending.begin(); it != pending.end();) {
-            if (defs.GetSharedSounderWithId(it->first) != it->second.sounder)
+            if (!defined.count(it->second.sounder.get()))
                 it = pending.erase(it);
             else
                 ++it;
