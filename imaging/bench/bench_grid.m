@@ -38,6 +38,10 @@ printf('%-30s %10s %10s %9s\n', 'case', 'mex (s)', 'octave (s)', 'speed-up');
 t1 = best_of(@() row_span_masks_omp(img, h, 1), 2, 3);
 t2 = best_of(@() deal(movmax(img, [h h], 2), movmin(img, [h h], 2)), 2, 1);   % slow: one run
 printf('%-30s %10.3f %10.3f %8.1fx\n', 'row_span_masks_omp, h = 7', t1, t2, t2 / t1);
+% What creating and first touching two outputs of this size costs alone
+% (page faults dominate on some machines).
+t0 = best_of(@() deal(ones(n, 'single'), ones(n, 'single')), 2, 3);
+printf('%-30s %10.3f\n', '  (two 4000 x 4000 singles)', t0);
 t1 = best_of(@() nan_fill_mean_omp(A, [5 5], 1), 1, 3);
 t2 = best_of(@() conv_fill(A, ones(5)), 2, 3);
 printf('%-30s %10.3f %10.3f %8.1fx\n', 'nan_fill_mean_omp, 5 x 5', t1, t2, t2 / t1);
