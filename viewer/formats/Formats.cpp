@@ -3,6 +3,7 @@
 #include "daskel/BaseDaskel.h"
 #include "p294_format.h"
 #include "raw_format.h"
+#include "em_format.h"
 #include "s7k_format.h"
 #include "xtf_format.h"
 
@@ -28,7 +29,7 @@ void RegisterDaskelFormats(FormatRegistry& registry) {
                        MakeRawDocument, MakeRawView});
     // ".em3" files are EM datagram files too: they go to the EM type, not to XTF.
     registry.Register({132, "Daskel all", "Log Files (*.all)", {".all", ".em3"}, " Simrad all File",
-                       "Daskel all LogFile", DocumentOf<CEM3DaskelDoc>(), BaseView});
+                       "Daskel all LogFile", MakeEmDocument, MakeEmView});
     registry.Register({133, "Daskel 294", "Log Files (*.294)", {".294"}, " Reson 294 File", "Daskel 294 LogFile",
                        MakeP294Document, MakeP294View});
     registry.Register({130, "Daskel s7k", "Log Files (*.s7k)", {".s7k"}, " Reson 7k File", "Daskel s7k LogFile",
