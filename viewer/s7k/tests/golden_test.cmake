@@ -1,10 +1,18 @@
 # Runs daskel-dump on one file and compares its transcript with a golden file.
 # -DDUMP=... -DINPUT=... -DGOLDEN=... [-DARGS=--raw] [-DSKIP_ABSENT=1]
+# [-DBY_NAME=1: run in the input's folder and name it without its path]
 if(SKIP_ABSENT AND NOT EXISTS "${INPUT}")
   message("input absent, skipped: ${INPUT}")
   return()
 endif()
-execute_process(COMMAND "${DUMP}" ${ARGS} "${INPUT}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+set(input "${INPUT}")
+set(run_dir "${CMAKE_CURRENT_BINARY_DIR}")
+if(BY_NAME)
+  get_filename_component(run_dir "${INPUT}" DIRECTORY)
+  get_filename_component(input "${INPUT}" NAME)
+endif()
+execute_process(COMMAND "${DUMP}" ${ARGS} "${input}" WORKING_DIRECTORY "${run_dir}"
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "daskel-dump failed (${rc}): ${err}")
 endif()
