@@ -23,7 +23,8 @@ const char kSyncError[] = "File STX sync error. Continue";
 // The shell's own words for memory that cannot be had.
 const char kNoMemory[] = "Out of memory.";
 
-constexpr uint64_t kPiece = uint64_t(1) << 20;
+// The first block for a stream of unknown length; it doubles as bytes arrive.
+constexpr uint64_t kFirstBlock = uint64_t(64) << 10;
 
 uint32_t swap32(uint32_t v) {
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
@@ -124,11 +125,17 @@ bool CEM3Handler::ReadFile(const std::string& path, bool& swap, Prompt& prompt, 
         return false;
     }
     if (m_out) std::fprintf(m_out, "Opened file: %s\n", path.c_str());
+    const bool ok = ReadRecords(file, path, swap, prompt, progress);
+    std::fclose(file);
+    return ok;
+}
+
+bool CEM3Handler::ReadRecords(std::FILE* file, const std::string& path, bool& swap, Prompt& prompt,
+                              Progress& progress) {
     Clear();
     m_strFilePath = path;
     uint64_t size = 0;
     const Stop stop = ReadBlock(file, size, progress);
-    std::fclose(file);
     const bool ok = StoreDatagrams(size, stop, swap, prompt, progress);
 #ifdef DASKEL_EM_RECORDS_APART
     FreeBlock();  // every record has its own copy, so that a read past one is caught
@@ -139,7 +146,7 @@ bool CEM3Handler::ReadFile(const std::string& path, bool& swap, Prompt& prompt, 
 CEM3Handler::Stop CEM3Handler::ReadBlock(std::FILE* file, uint64_t& size, Progress& progress) {
     // A regular file's length sizes the block at once; anything else grows with what arrives.
     struct stat st;
-    uint64_t expected = kPiece;
+    uint64_t expected = kFirstBlock;
     if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         expected = static_cast<uint64_t>(st.st_size) + 1;  // one more byte tells the end
     size = 0;

@@ -50,6 +50,8 @@ public:
     bool ReadFile(const std::string& path, Prompt& prompt, Progress& progress) override;
     // Reads the whole file; `swap` is set for the file (true when big-endian) and copied into every record.
     bool ReadFile(const std::string& path, bool& swap, Prompt& prompt, Progress& progress);
+    // The same from an open file (a regular file, or a stream of unknown length), from where it stands.
+    bool ReadRecords(std::FILE* file, const std::string& path, bool& swap, Prompt& prompt, Progress& progress);
     void Clear() override;
     std::string GetFilePath() const override { return m_strFilePath; }
     std::size_t RecordCount() const override { return m_records.size(); }

@@ -456,3 +456,50 @@ TEST(CEM3Handler, SamplesListEveryDatagramWithoutSyncError) {
         for (const CEM3Data& d : h.records()) EXPECT_EQ(d.m_nHeld, d.m_nLength + 4u) << name;
     }
 }
+
+TEST(CEM3Handler, StreamOfUnknownLengthReadsAsTheFileDoes) {
+    // More than one block's worth, so that the stream's memory grows as bytes arrive.
+    std::vector<EmDatagram> datagrams;
+    for (int i = 0; i < 400; ++i) datagrams.push_back(depthDatagram(200, i));
+    for (EmOrder order : {EmOrder::Little, EmOrder::Big}) {
+        std::vector<uint8_t> bytes = buildEmFile(datagrams, order);
+        bytes.resize(bytes.size() - 100);  // the last datagram cut short
+        CEM3Handler fromFile(nullptr, nullptr);
+        const Read r = readBytes(fromFile, bytes);
+        std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
+        ASSERT_TRUE(stream);
+        CEM3Handler fromStream(nullptr, nullptr);
+        bool swap = false;
+        RecordingPrompt prompt;
+        NullProgress progress;
+        EXPECT_EQ(fromStream.ReadRecords(stream, "stream", swap, prompt, progress), r.ok);
+        std::fclose(stream);
+        EXPECT_EQ(swap, r.swap);
+        ASSERT_EQ(fromStream.records().size(), 400u);
+        ASSERT_EQ(fromFile.records().size(), 400u);
+        for (size_t i = 0; i < 400; ++i) {
+            const CEM3Data& a = fromFile.records()[i];
+            const CEM3Data& b = fromStream.records()[i];
+            ASSERT_EQ(a.m_nHeld, b.m_nHeld);
+            EXPECT_EQ(a.m_nLength, b.m_nLength);
+            EXPECT_EQ(0, std::memcmp(a.m_pBuffer, b.m_pBuffer, a.m_nHeld));
+        }
+        EXPECT_LT(fromFile.records().back().m_nHeld, fromFile.records().back().m_nLength + 4u);
+    }
+}
+
+TEST(CEM3Handler, CancelKeepsTheDatagramsStored) {
+    std::vector<EmDatagram> datagrams(3000, heightDatagram(1, 1));
+    CEM3Handler h(nullptr, nullptr);
+    const std::string path = tempPath("cancel.all");
+    writeFile(path, buildEmFile(datagrams, EmOrder::Little));
+    RecordingPrompt prompt;
+    RecordingProgress progress;
+    progress.cancelAfter = 0;
+    bool swap = false;
+    // Cancel is asked now and then: the read stops there, false, keeping what it stored.
+    EXPECT_FALSE(h.ReadFile(path, swap, prompt, progress));
+    EXPECT_LT(h.records().size(), datagrams.size());
+    for (size_t i = 0; i < h.records().size(); ++i) EXPECT_EQ(h.records()[i].m_nIndex, int(i + 1));
+    EXPECT_TRUE(prompt.messages.empty());
+}
