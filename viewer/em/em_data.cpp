@@ -1,5 +1,7 @@
 #include "em_data.h"
 
+#include <charconv>
+
 #include "daskel/Format.h"
 
 namespace daskel {
@@ -28,10 +30,22 @@ std::string CEM3Data::FormatTime() const {
     if (!reader().has(em::kTime, 4)) return std::string();
     const double s = GetTimeMs() / 1000.0;
     const int hours = static_cast<int>(s / 3600);
-    const double r = s - 3600 * hours;
-    const int minutes = static_cast<int>(r / 60);
-    const double seconds = r - 60 * minutes;
-    return Format("%d:%d:%.2f", hours, minutes, seconds);
+    const double rest = s - 3600 * hours;
+    const int minutes = static_cast<int>(rest / 60);
+    const double seconds = rest - 60 * minutes;
+    // "%d:%d:%.2f" without printf, which is slow enough to show in the list fill of a large
+    // file; to_chars gives printf's digits in the "C" locale.
+    char text[64];
+    char* const end = text + sizeof text;
+    std::to_chars_result r1 = std::to_chars(text, end - 1, hours);
+    if (r1.ec != std::errc()) return Format("%d:%d:%.2f", hours, minutes, seconds);
+    *r1.ptr++ = ':';
+    std::to_chars_result r2 = std::to_chars(r1.ptr, end - 1, minutes);
+    if (r2.ec != std::errc()) return Format("%d:%d:%.2f", hours, minutes, seconds);
+    *r2.ptr++ = ':';
+    const std::to_chars_result r3 = std::to_chars(r2.ptr, end, seconds, std::chars_format::fixed, 2);
+    if (r3.ec != std::errc()) return Format("%d:%d:%.2f", hours, minutes, seconds);
+    return std::string(text, r3.ptr);
 }
 
 std::string CEM3Data::FormatDate() const {

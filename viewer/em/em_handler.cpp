@@ -1,5 +1,7 @@
 #include "em_handler.h"
 
+#include "record_store.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -150,6 +152,7 @@ CEM3Handler::Stop CEM3Handler::ReadBlock(std::FILE* file, uint64_t& size, Progre
     if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         expected = static_cast<uint64_t>(st.st_size) + 1;  // one more byte tells the end
     size = 0;
+    std::unique_ptr<PageWarmer> warmer;
     for (;;) {
         if (size == m_blockSize) {
             const uint64_t grown = m_blockSize == 0 ? expected : m_blockSize * 2;
@@ -163,8 +166,11 @@ CEM3Handler::Stop CEM3Handler::ReadBlock(std::FILE* file, uint64_t& size, Progre
             FreeBlock();
             m_block = bigger;
             m_blockSize = grown;
+            // Fresh pages are zeroed as they are first touched: a second thread does it ahead of the copying.
+            warmer.reset();
+            warmer = std::make_unique<PageWarmer>(m_block + size, m_blockSize - size);
         }
-        const uint64_t want = std::min(m_blockSize - size, uint64_t(64) << 20);
+        const uint64_t want = std::min(m_blockSize - size, uint64_t(4) << 20);
         const std::size_t got = std::fread(m_block + size, 1, static_cast<std::size_t>(want), file);
         size += got;
         if (got < want) return std::ferror(file) ? Stop::ReadError : Stop::End;

@@ -1,5 +1,7 @@
 #include "em_view.h"
 
+#include <charconv>
+
 #include "daskel/Document.h"
 #include "daskel/Format.h"
 
@@ -77,7 +79,6 @@ std::vector<ListColumn> CEM3Daskel::Columns() const {
 bool CEM3Daskel::FillList() {
     m_bSwap = DocumentSwap();
     const CEM3Records& records = Records();
-    std::string text;
     FillRows(records.size(), [&](std::size_t i, ListRowBuilder& row) {
         const CEM3Data& record = records[i];
         const uint8_t type = record.GetType();
@@ -86,7 +87,8 @@ bool CEM3Daskel::FillList() {
         row.Cell(CEM3Data::GetTypeName(type), type);
         // Times sort as unsigned 32-bit numbers.
         row.Cell(record.FormatTime(), static_cast<int64_t>(static_cast<uint32_t>(record.GetTimeMs())));
-        text = Format("%d", record.m_nIndex);
+        char index[16];
+        const std::string_view text(index, static_cast<std::size_t>(std::to_chars(index, index + sizeof index, record.m_nIndex).ptr - index));
         row.Cell(text, static_cast<int64_t>(static_cast<uint32_t>(record.m_nIndex)));
     });
     return true;

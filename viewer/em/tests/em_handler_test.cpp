@@ -503,3 +503,23 @@ TEST(CEM3Handler, CancelKeepsTheDatagramsStored) {
     for (size_t i = 0; i < h.records().size(); ++i) EXPECT_EQ(h.records()[i].m_nIndex, int(i + 1));
     EXPECT_TRUE(prompt.messages.empty());
 }
+
+TEST(CEM3Data, TimeTextIsPrintfsForEveryKindOfTime) {
+    // Times of every hundredth and thousandth around rounding ties, and extremes, against printf.
+    uint8_t buffer[20] = {};
+    const CEM3Data d(buffer, 1, 16, false, sizeof buffer);
+    std::vector<int64_t> times = {INT32_MIN, INT32_MAX, -86400000, 86400000, 0};
+    for (int64_t t = 0; t < 200000; t += 1) times.push_back(t);
+    for (int64_t t = 86200000; t < 86400000; t += 7) times.push_back(t);
+    for (int64_t t = -100000; t < 0; t += 3) times.push_back(t);
+    for (int64_t t : times) {
+        const uint32_t bits = static_cast<uint32_t>(t);
+        std::memcpy(buffer + 12, &bits, 4);
+        const double s = static_cast<int32_t>(bits) / 1000.0;
+        const int h = static_cast<int>(s / 3600);
+        const int m = static_cast<int>((s - 3600 * h) / 60);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%d:%d:%.2f", h, m, s - 3600 * h - 60 * m);
+        ASSERT_EQ(d.FormatTime(), expected) << t;
+    }
+}
