@@ -12,13 +12,6 @@
 
 namespace daskel {
 
-// Discards every piece of text.
-class NullSink : public TextSink {
-public:
-    void Clear() override {}
-    void Insert(CharFormat, bool, const std::string&) override {}
-};
-
 template <class Handler, class Document, class View>
 int FuzzTextFormat(const uint8_t* data, size_t size, const char* name) {
     if (size == 0) return 0;  // fmemopen refuses an empty buffer

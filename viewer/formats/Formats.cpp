@@ -1,9 +1,9 @@
 #include "daskel/Formats.h"
 
 #include "daskel/BaseDaskel.h"
+#include "em_format.h"
 #include "p294_format.h"
 #include "raw_format.h"
-#include "em_format.h"
 #include "s7k_format.h"
 #include "xtf_format.h"
 

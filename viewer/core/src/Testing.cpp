@@ -1,6 +1,22 @@
 #include "daskel/Testing.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace daskel {
+
+std::FILE* OpenBytes(const std::uint8_t* data, std::size_t size, bool asStream) {
+    if (asStream) return size ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb") : nullptr;
+    const int fd = memfd_create("daskel-bytes", 0);
+    if (fd < 0) return nullptr;
+    if (write(fd, data, size) != static_cast<ssize_t>(size) || lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) close(fd);
+    return file;
+}
 
 void RecordingSink::Insert(CharFormat format, bool bold, const std::string& text) {
     runs.push_back({format, bold, text});

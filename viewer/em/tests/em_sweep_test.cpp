@@ -18,13 +18,6 @@ using namespace daskel::fixture;
 
 namespace {
 
-class CountingSink : public TextSink {
-public:
-    void Clear() override {}
-    void Insert(CharFormat, bool, const std::string& text) override { bytes += text.size(); }
-    size_t bytes = 0;
-};
-
 const std::vector<EmDatagram>& sweepDatagrams() {
     static const std::vector<EmDatagram> datagrams = {
         installationDatagram("WLZ=1,SMH=2,COM=x"), depthDatagram(2), rawRangeAngleDatagram(2, 2),
@@ -43,7 +36,7 @@ struct Shown {
 Shown readAndShowAll(const std::vector<uint8_t>& bytes) {
     const std::string path = ::testing::TempDir() + "em_sweep_" + std::to_string(getpid()) + ".all";
     writeFile(path, bytes);
-    CountingSink sink;
+    NullSink sink;
     RecordingPrompt prompt;
     NullProgressHost progress;
     std::unique_ptr<CDaskelDoc> doc = MakeEmDocument();

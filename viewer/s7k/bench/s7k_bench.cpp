@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "daskel/Testing.h"
 #include "record_store.h"
 #include "s7k_fixture.h"
 #include "s7k_format.h"
@@ -60,16 +61,10 @@ public:
     daskel::Answer OkCancel(const std::string&) override { return daskel::Answer::Ok; }
 };
 
-class NullSink : public daskel::TextSink {
-public:
-    void Clear() override {}
-    void Insert(daskel::CharFormat, bool, const std::string&) override {}
-};
-
 SilentPrompt g_prompt;
 daskel::NullProgress g_progress;
 daskel::NullProgressHost g_progressHost;
-NullSink g_sink;
+daskel::NullSink g_sink;
 
 void BM_CatToDevNull(benchmark::State& state) {
     const std::string command = "cat '" + g_path + "' > /dev/null";

@@ -1,7 +1,4 @@
 // libFuzzer target: any bytes read as a 7k file, listed, and every record displayed.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -13,29 +10,8 @@
 
 namespace {
 
-class NullSink : public daskel::TextSink {
-public:
-    void Clear() override {}
-    void Insert(daskel::CharFormat, bool, const std::string&) override {}
-};
-
-// Opens the bytes as a regular file (sizes checked against its length) or as
-// a stream of unknown length (read in bounded pieces).
-std::FILE* openBytes(const uint8_t* data, size_t size, bool asStream) {
-    if (asStream) return fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    const int fd = memfd_create("s7k", 0);
-    if (fd < 0) return nullptr;
-    if (write(fd, data, size) != static_cast<ssize_t>(size)) {
-        close(fd);
-        return nullptr;
-    }
-    std::FILE* file = fdopen(fd, "rb");
-    if (!file) close(fd);
-    return file;
-}
-
 void readAndShow(const uint8_t* data, size_t size, bool asStream) {
-    std::FILE* file = openBytes(data, size, asStream);
+    std::FILE* file = daskel::OpenBytes(data, size, asStream);
     if (!file) return;
     daskel::RecordingPrompt prompt;
     daskel::NullProgress progress;
@@ -44,7 +20,7 @@ void readAndShow(const uint8_t* data, size_t size, bool asStream) {
     std::fclose(file);
 
     daskel::C7kDaskelDoc doc(std::move(handler));
-    NullSink sink;
+    daskel::NullSink sink;
     daskel::NullProgressHost progressHost;
     daskel::C7kDaskel view(doc, sink, prompt, progressHost);
     view.OnInitialUpdate();

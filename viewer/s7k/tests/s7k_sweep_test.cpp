@@ -15,13 +15,6 @@ using daskel::fixture::S7kRecord;
 
 namespace {
 
-class NullSink : public TextSink {
-public:
-    void Clear() override {}
-    void Insert(CharFormat, bool, const std::string& text) override { bytes += text.size(); }
-    size_t bytes = 0;
-};
-
 S7kRecord record(uint32_t type, size_t dataBytes, size_t optionalBytes = 0) {
     S7kRecord r;
     r.type = type;

@@ -1,5 +1,7 @@
 #pragma once
 // Recording versions of the sink, the prompt and progress, for tests and tools.
+#include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -26,6 +28,19 @@ public:
     int clears = 0;
     int scrolls = 0;
 };
+
+// Keeps nothing but a count of the bytes written (sweeps, fuzz targets, benchmarks).
+class NullSink : public TextSink {
+public:
+    void Clear() override {}
+    void Insert(CharFormat, bool, const std::string& text) override { bytes += text.size(); }
+    std::size_t bytes = 0;
+};
+
+// Bytes as an open file for a reader: a regular file (in memory, with a
+// length) or, with asStream, a stream of unknown length. Null on failure;
+// fclose it.
+std::FILE* OpenBytes(const std::uint8_t* data, std::size_t size, bool asStream);
 
 // Only the text, formats dropped.
 class PlainTextSink : public TextSink {
