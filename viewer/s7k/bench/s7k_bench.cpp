@@ -1,16 +1,11 @@
 // Reading a ~1 GB 7k file and building its list rows, against `cat file > /dev/null`
 // on the same file in the same run (page cache warm after the first pass).
-#include <benchmark/benchmark.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 
-#include "daskel/Testing.h"
+#include "file_bench.h"
 #include "record_store.h"
 #include "s7k_fixture.h"
 #include "s7k_format.h"
@@ -19,8 +14,8 @@
 
 namespace {
 
-std::string g_path;
-uint64_t g_bytes = 0;
+using daskel::bench::g_bytes;
+using daskel::bench::g_path;
 
 // Mixed record sizes from 65 bytes to about 16 KB, averaging about 1 KB,
 // written in pieces so that the generator itself holds little.
@@ -55,25 +50,6 @@ void writeBenchFile(const std::string& path, uint64_t target) {
     std::fclose(f);
 }
 
-class SilentPrompt : public daskel::Prompt {
-public:
-    void Message(const std::string&, daskel::MessageIcon) override {}
-    daskel::Answer OkCancel(const std::string&) override { return daskel::Answer::Ok; }
-};
-
-SilentPrompt g_prompt;
-daskel::NullProgress g_progress;
-daskel::NullProgressHost g_progressHost;
-daskel::NullSink g_sink;
-
-void BM_CatToDevNull(benchmark::State& state) {
-    const std::string command = "cat '" + g_path + "' > /dev/null";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("cat failed");
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes));
-}
-
 // Writing every page of fresh memory of the file's size: the floor of any
 // reader that keeps the whole file in memory.
 void BM_TouchFreshMemory(benchmark::State& state) {
@@ -98,7 +74,8 @@ void BM_ReadFile(benchmark::State& state) {
     size_t records = 0;
     for (auto _ : state) {
         auto handler = std::make_unique<daskel::C7kHandler>();
-        if (!handler->ReadFile(g_path, g_prompt, g_progress)) state.SkipWithError("read failed");
+        if (!handler->ReadFile(g_path, daskel::bench::g_prompt, daskel::bench::g_progress))
+            state.SkipWithError("read failed");
         records = handler->records().size();
         state.PauseTiming();
         handler.reset();
@@ -108,69 +85,15 @@ void BM_ReadFile(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(records);
 }
 
-// What opening a document costs: the read, then the view's list rows.
-// Closing it (freeing records and rows) is left out of the time.
-void BM_ReadFileAndFillList(benchmark::State& state) {
-    size_t rows = 0;
-    for (auto _ : state) {
-        std::unique_ptr<daskel::CDaskelDoc> doc = daskel::MakeS7kDocument();
-        if (!doc->LoadFile(g_path, g_prompt, g_progressHost)) state.SkipWithError("read failed");
-        auto view = std::make_unique<daskel::C7kDaskel>(*doc, g_sink, g_prompt, g_progressHost);
-        view->FillList();
-        rows = view->Rows().size();
-        state.PauseTiming();
-        view.reset();
-        doc.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes));
-    state.counters["rows"] = static_cast<double>(rows);
-}
-
-// The list rows alone, records already in memory; reported per million rows.
-void BM_FillList(benchmark::State& state) {
-    std::unique_ptr<daskel::CDaskelDoc> doc = daskel::MakeS7kDocument();
-    doc->LoadFile(g_path, g_prompt, g_progressHost);
-    daskel::C7kDaskel view(*doc, g_sink, g_prompt, g_progressHost);
-    for (auto _ : state) view.FillList();
-    const double rows = static_cast<double>(view.Rows().size());
-    state.counters["rows"] = rows;
-    state.counters["s_per_million_rows"] =
-        benchmark::Counter(rows / 1e6 * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 }  // namespace
 
+using daskel::bench::BM_CatToDevNull;
 BENCHMARK(BM_CatToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TouchFreshMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ReadFileAndFillList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Usage: s7k_bench [--s7k_bench_file=PATH] [--s7k_bench_mb=N] [benchmark flags].
-// The file is generated, warmed once by cat, and deleted at the end.
 int main(int argc, char** argv) {
-    std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-    g_path = dir + "/s7k_bench_" + std::to_string(getpid()) + ".s7k";
-    uint64_t megabytes = 1024;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--s7k_bench_file=", 0) == 0) g_path = a.substr(17);
-        else if (a.rfind("--s7k_bench_mb=", 0) == 0) megabytes = std::strtoull(a.c_str() + 15, nullptr, 10);
-        else argv[kept++] = argv[i];
-    }
-    argc = kept;
-    writeBenchFile(g_path, megabytes << 20);
-    struct stat st;
-    stat(g_path.c_str(), &st);
-    g_bytes = static_cast<uint64_t>(st.st_size);
-    std::system(("cat '" + g_path + "' > /dev/null").c_str());
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::remove(g_path.c_str());
-    return 0;
+    daskel::bench::RegisterDocumentBenchmarks(daskel::MakeS7kDocument, daskel::MakeS7kView);
+    return daskel::bench::RunFileBenchmarks(argc, argv, "s7k_bench", ".s7k", 1024, writeBenchFile);
 }
