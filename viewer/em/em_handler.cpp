@@ -155,6 +155,7 @@ CEM3Handler::Stop CEM3Handler::ReadBlock(std::FILE* file, uint64_t& size, Progre
     std::unique_ptr<PageWarmer> warmer;
     for (;;) {
         if (size == m_blockSize) {
+            warmer.reset();  // it works on the block about to be replaced
             const uint64_t grown = m_blockSize == 0 ? expected : m_blockSize * 2;
             uint8_t* bigger = nullptr;
             try {
@@ -167,7 +168,6 @@ CEM3Handler::Stop CEM3Handler::ReadBlock(std::FILE* file, uint64_t& size, Progre
             m_block = bigger;
             m_blockSize = grown;
             // Fresh pages are zeroed as they are first touched: a second thread does it ahead of the copying.
-            warmer.reset();
             warmer = std::make_unique<PageWarmer>(m_block + size, m_blockSize - size);
         }
         const uint64_t want = std::min(m_blockSize - size, uint64_t(4) << 20);
