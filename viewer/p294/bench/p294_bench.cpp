@@ -20,12 +20,6 @@ namespace {
 
 constexpr int kLines = 100000;
 
-class NullSink : public TextSink {
-public:
-    void Clear() override {}
-    void Insert(CharFormat, bool, const std::string&) override {}
-};
-
 // A file of event blocks: E1000, E1210, E6202, then a T1410, over and over.
 const std::string& benchFile() {
     static const std::string path = [] {
