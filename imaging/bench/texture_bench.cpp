@@ -1,7 +1,7 @@
 // The texture segmentations on a 1024 x 1024 uint8 image with two classes,
-// L = 16, W = 8: each window's co-occurrence matrix recounted from a copy of
-// the window (the baseline) against the matrix that follows the window, with
-// and without smoothing, and the multi-feature segmentation with two
+// L = 16, W = 8: each window's co-occurrence matrix (and histogram) recounted
+// from the window (the baseline) against the one that follows the window,
+// with and without smoothing, and the multi-feature segmentation with two
 // co-occurrence features and one histogram feature.
 // Run build/imaging/texture_bench (imaging/bench/run-bench runs it too).
 

@@ -193,6 +193,14 @@ void classifyColumnsMultiFeature(const MultiFeatureInput& in, const Segmentation
     }
     const bool withHistograms = in.nbins >= 1 && H > 0;
     std::vector<float> hist(withHistograms ? static_cast<std::size_t>(in.nbins) : 0u);
+    // One followed histogram per feature image in use.
+    std::vector<std::unique_ptr<SlidingHistogram>> histograms(static_cast<std::size_t>(withHistograms ? H : 0));
+    for (std::int64_t f = 0; f < in.featureCount && withHistograms && !in.recount; ++f) {
+        const std::int64_t h = static_cast<std::int64_t>(in.codes[f]) - in.cooccurrenceCodes - 1;
+        if (h >= 0 && h < H && in.featureImages[h].data != nullptr && !histograms[static_cast<std::size_t>(h)])
+            histograms[static_cast<std::size_t>(h)] = std::make_unique<SlidingHistogram>(
+                in.featureImages[h].data, in.M, in.N, in.featureImages[h].rows, in.nbins);
+    }
 
     auto distances = [&](std::int64_t j, std::int64_t angle, float* dist) {
         const Window win(in.image, in.M, in.N, j, p.halfWindow, recount);
@@ -207,7 +215,10 @@ void classifyColumnsMultiFeature(const MultiFeatureInput& in, const Segmentation
                 if (!withHistograms || h >= H || in.featureImages[h].data == nullptr)
                     continue;
                 const FeatureImage& feature = in.featureImages[h];
-                windowHistogram(feature.data, in.M, in.N, feature.rows, j, in.nbins, hist.data());
+                if (SlidingHistogram* sliding = histograms[static_cast<std::size_t>(h)].get())
+                    sliding->histogram(j, hist.data());
+                else
+                    windowHistogram(feature.data, in.M, in.N, feature.rows, j, in.nbins, hist.data());
                 for (std::int32_t k = 0; k < K; ++k) {
                     const ReferenceEntry& entry = in.histogramRefs[(k * A + angle) * H + h];
                     if (entry.data == nullptr || entry.count < in.nbins)

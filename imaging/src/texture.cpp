@@ -50,6 +50,35 @@ void clipToImage(std::int64_t& c0, std::int64_t& w, std::int64_t M, std::int64_t
         w = 0;
 }
 
+// Moves the counted columns [first, last) to [to, toLast): the columns
+// leaving are taken away (count(c, -1)) and those entering added
+// (count(c, 1)); where that is no cheaper, counts afresh after reset().
+template <typename Count, typename Reset>
+void moveColumnRange(std::int64_t& first, std::int64_t& last, std::int64_t to, std::int64_t toLast, Count&& count,
+                     Reset&& reset)
+{
+    if (toLast < to)
+        toLast = to;
+    const std::int64_t moved = std::abs(to - first) + std::abs(toLast - last);
+    const bool disjoint = first == last || toLast <= first || to >= last;
+    if (disjoint || moved >= toLast - to) {
+        reset();
+        for (std::int64_t c = to; c < toLast; ++c)
+            count(c, 1);
+    } else {
+        for (std::int64_t c = first; c < to; ++c)
+            count(c, -1);
+        for (std::int64_t c = to; c < first; ++c)
+            count(c, 1);
+        for (std::int64_t c = toLast; c < last; ++c)
+            count(c, -1);
+        for (std::int64_t c = last; c < toLast; ++c)
+            count(c, 1);
+    }
+    first = to;
+    last = toLast;
+}
+
 }  // namespace
 
 ColumnWindow columnWindowSpan(std::int64_t M, std::int64_t N, std::int64_t j, std::int32_t W)
@@ -104,7 +133,7 @@ SlidingCooccurrence::SlidingCooccurrence(const std::uint8_t* image, std::int64_t
 {
 }
 
-void SlidingCooccurrence::countColumn(std::int64_t c, std::int32_t step)
+void SlidingCooccurrence::countColumn(std::int64_t c, std::int64_t step)
 {
     const std::uint8_t* first = image_ + c * M_;
     const std::uint8_t* second = image_ + (c + dc_) * M_ + dr_;
@@ -116,37 +145,21 @@ void SlidingCooccurrence::countColumn(std::int64_t c, std::int32_t step)
         if (a != 0 && b != 0 && a <= L_ && b <= L_) {
             counts_[static_cast<std::size_t>((a - 1) + (b - 1) * stride)] += static_cast<std::uint32_t>(step);
             pairs_ += step;
-            greySum_ += static_cast<std::int64_t>(step) * a;
+            greySum_ += step * a;
         }
     }
 }
 
 void SlidingCooccurrence::moveTo(std::int64_t first, std::int64_t last)
 {
-    if (last < first)
-        last = first;
-    const std::int64_t moved = std::abs(first - first_) + std::abs(last - last_);
-    const bool disjoint = first_ == last_ || last <= first_ || first >= last_;
-    if (disjoint || moved >= last - first) {
-        // Counting afresh is no dearer than moving.
-        if (pairs_ != 0)
-            std::fill(counts_.begin(), counts_.end(), 0u);
-        pairs_ = 0;
-        greySum_ = 0;
-        for (std::int64_t c = first; c < last; ++c)
-            countColumn(c, 1);
-    } else {
-        for (std::int64_t c = first_; c < first; ++c)
-            countColumn(c, -1);
-        for (std::int64_t c = first; c < first_; ++c)
-            countColumn(c, 1);
-        for (std::int64_t c = last; c < last_; ++c)
-            countColumn(c, -1);
-        for (std::int64_t c = last_; c < last; ++c)
-            countColumn(c, 1);
-    }
-    first_ = first;
-    last_ = last;
+    moveColumnRange(
+        first_, last_, first, last, [this](std::int64_t c, std::int64_t step) { countColumn(c, step); },
+        [this] {
+            if (pairs_ != 0)
+                std::fill(counts_.begin(), counts_.end(), 0u);
+            pairs_ = 0;
+            greySum_ = 0;
+        });
 }
 
 CooccurrenceTotals SlidingCooccurrence::matrix(std::int64_t c0, std::int64_t width, float* G)
@@ -292,12 +305,24 @@ float klDivergence(const float* P, const double* Q, std::int64_t count, double e
     return klDivergenceOf(P, count, eps, [Q](std::int64_t i) { return toSingle(Q[i]); });
 }
 
-void windowHistogram(const float* feature, std::int64_t M, std::int64_t N, std::int64_t rows, std::int64_t j,
-                     std::int32_t nbins, float* hist)
+namespace {
+
+// Bin (1-based) of a value that is not NaN: trunc(v) + 1 within 1..nbins,
+// clamped in floating point before any conversion, so that infinities and
+// huge values are bins too.
+std::int32_t histogramBin(float v, std::int32_t nbins)
 {
-    if (nbins < 1)
-        return;
-    std::fill(hist, hist + nbins, 0.0f);
+    const double bin = std::trunc(static_cast<double>(v)) + 1.0;
+    if (!(bin >= 1.0))
+        return 1;
+    if (bin > static_cast<double>(nbins))
+        return nbins;
+    return static_cast<std::int32_t>(bin);
+}
+
+// Columns of the histogram window of column j: `rows` wide around it.
+ColumnWindow histogramWindowSpan(std::int64_t M, std::int64_t N, std::int64_t rows, std::int64_t j)
+{
     const std::int64_t half = rows / 2;
     std::int64_t c0 = j - half;
     std::int64_t w = rows;
@@ -309,25 +334,15 @@ void windowHistogram(const float* feature, std::int64_t M, std::int64_t N, std::
         w = half + N - 1 - j;
     // A window wider than the feature image stops at its last column.
     clipToImage(c0, w, M, N);
+    ColumnWindow win;
+    win.c0 = c0;
+    win.width = w;
+    return win;
+}
 
-    const float* values = feature + c0 * M;
-    const std::int64_t count = M * w;
-    for (std::int64_t i = 0; i < count; ++i) {
-        const float v = values[i];
-        if (std::isnan(v))
-            continue;
-        // Clamped in floating point before any conversion: infinities and huge values are bins too.
-        const double bin = std::trunc(static_cast<double>(v)) + 1.0;
-        std::int32_t b;
-        if (!(bin >= 1.0))
-            b = 1;
-        else if (bin > static_cast<double>(nbins))
-            b = nbins;
-        else
-            b = static_cast<std::int32_t>(bin);
-        hist[b - 1] += 1.0f;
-    }
-
+// Divides the counts by their total, summed into an int32 bin by bin.
+void normaliseHistogram(float* hist, std::int32_t nbins)
+{
     std::int32_t total = 0;
     for (std::int32_t b = 0; b < nbins; ++b)
         total = toInt32(static_cast<double>(static_cast<float>(total) + hist[b]));
@@ -336,6 +351,54 @@ void windowHistogram(const float* feature, std::int64_t M, std::int64_t N, std::
         for (std::int32_t b = 0; b < nbins; ++b)
             hist[b] = hist[b] / divisor;
     }
+}
+
+}  // namespace
+
+void windowHistogram(const float* feature, std::int64_t M, std::int64_t N, std::int64_t rows, std::int64_t j,
+                     std::int32_t nbins, float* hist)
+{
+    if (nbins < 1)
+        return;
+    std::fill(hist, hist + nbins, 0.0f);
+    const ColumnWindow win = histogramWindowSpan(M, N, rows, j);
+    const float* values = feature + win.c0 * M;
+    const std::int64_t count = M * win.width;
+    for (std::int64_t i = 0; i < count; ++i)
+        if (!std::isnan(values[i]))
+            hist[histogramBin(values[i], nbins) - 1] += 1.0f;
+    normaliseHistogram(hist, nbins);
+}
+
+SlidingHistogram::SlidingHistogram(const float* feature, std::int64_t M, std::int64_t N, std::int64_t rows,
+                                   std::int32_t nbins)
+    : feature_(feature), M_(M), N_(N), rows_(rows), nbins_(nbins),
+      counts_(nbins > 0 ? static_cast<std::size_t>(nbins) : 0u, 0)
+{
+}
+
+void SlidingHistogram::histogram(std::int64_t j, float* hist)
+{
+    if (nbins_ < 1)
+        return;
+    const ColumnWindow win = histogramWindowSpan(M_, N_, rows_, j);
+    // From 2^24 values on, a single-precision count can stop growing: counted as they come.
+    if (M_ * win.width >= (std::int64_t{1} << 24)) {
+        windowHistogram(feature_, M_, N_, rows_, j, nbins_, hist);
+        return;
+    }
+    moveColumnRange(
+        first_, last_, win.c0, win.c0 + win.width,
+        [this](std::int64_t c, std::int64_t step) {
+            const float* values = feature_ + c * M_;
+            for (std::int64_t r = 0; r < M_; ++r)
+                if (!std::isnan(values[r]))
+                    counts_[static_cast<std::size_t>(histogramBin(values[r], nbins_) - 1)] += step;
+        },
+        [this] { std::fill(counts_.begin(), counts_.end(), 0); });
+    for (std::int32_t b = 0; b < nbins_; ++b)
+        hist[b] = static_cast<float>(counts_[static_cast<std::size_t>(b)]);
+    normaliseHistogram(hist, nbins_);
 }
 
 TextureDecision decideTextureClass(const float* dist, std::int32_t K, float t1, float t2)

@@ -392,3 +392,45 @@ TEST(SlidingCooccurrence, NegativeDisplacementsHaveNoPairs)
             EXPECT_EQ(v, 0.0f);
     }
 }
+
+TEST(SlidingHistogram, BitIdenticalToTheWindowHistogramOverEveryColumn)
+{
+    const float kValues[] = {kNaN, kInf, -kInf, -3.5f, 0.0f, 0.99f, 1.0f, 2.5f, 1e30f, -1e30f};
+    struct Case {
+        std::int64_t M, N, rows;
+        std::int32_t nbins;
+    };
+    const Case cases[] = {
+        {20, 50, 20, 8},   // a feature image of the image's size
+        {20, 50, 5, 8},    // a narrower window than the row count
+        {20, 50, 4, 3},    // even row count
+        {20, 50, 1, 6},    // half = 0: windows of one column, cut at the last
+        {20, 30, 90, 5},   // wider than the image: every window cut
+        {7, 40, 7, 1},     // one bin
+    };
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<float> value(-2.0f, 10.0f);
+    std::uniform_int_distribution<int> pick(0, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("M=" + std::to_string(c.M) + " N=" + std::to_string(c.N) + " rows=" + std::to_string(c.rows) +
+                     " nbins=" + std::to_string(c.nbins));
+        std::vector<float> feature(static_cast<std::size_t>(c.M * c.N));
+        for (float& v : feature) {
+            const int k = pick(rng);
+            v = k < 10 ? kValues[k] : value(rng);
+        }
+        SlidingHistogram sliding(feature.data(), c.M, c.N, c.rows, c.nbins);
+        std::vector<std::int64_t> order;
+        for (std::int64_t j = 0; j < c.N; ++j)
+            order.push_back(j);
+        for (std::int64_t j = c.N - 1; j >= 0; j -= 4)
+            order.push_back(j);
+        for (std::int64_t j : order) {
+            std::vector<float> expected(static_cast<std::size_t>(c.nbins), -1.0f);
+            std::vector<float> got(static_cast<std::size_t>(c.nbins), -2.0f);
+            windowHistogram(feature.data(), c.M, c.N, c.rows, j, c.nbins, expected.data());
+            sliding.histogram(j, got.data());
+            ASSERT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(float)), 0) << "column " << j;
+        }
+    }
+}

@@ -84,7 +84,9 @@ struct MultiFeatureInput {
     std::int64_t referenceRows = 0;  // D
     const ReferenceEntry* histogramRefs = nullptr;
     double eps = 1e-5;
-    bool recount = false;  // as in SegmentationInput
+    // Recount every window's co-occurrence matrices and histograms instead of
+    // following the window (the same bits, more slowly).
+    bool recount = false;
 };
 
 // Labels columns [begin, end) of the image. A feature whose code, weight,

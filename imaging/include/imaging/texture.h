@@ -88,7 +88,7 @@ public:
 
 private:
     void moveTo(std::int64_t first, std::int64_t last);
-    void countColumn(std::int64_t c, std::int32_t step);
+    void countColumn(std::int64_t c, std::int64_t step);
 
     const std::uint8_t* image_;
     std::int64_t M_, N_;
@@ -121,6 +121,26 @@ float klDivergence(const float* P, const double* Q, std::int64_t count, double e
 // the row count of the feature image's array. NaN values are not counted.
 void windowHistogram(const float* feature, std::int64_t M, std::int64_t N, std::int64_t rows, std::int64_t j,
                      std::int32_t nbins, float* hist);
+
+// Window histograms of successive columns of one feature image, bit for bit
+// those of windowHistogram: integer bin counts follow the window, the
+// columns entering it adding their values and those leaving it taking
+// theirs away. Windows of 2^24 values or more are counted afresh.
+class SlidingHistogram {
+public:
+    SlidingHistogram(const float* feature, std::int64_t M, std::int64_t N, std::int64_t rows, std::int32_t nbins);
+
+    // Fills the nbins values of hist for the window of column j.
+    void histogram(std::int64_t j, float* hist);
+
+private:
+    const float* feature_;
+    std::int64_t M_, N_, rows_;
+    std::int32_t nbins_;
+    std::vector<std::int64_t> counts_;
+    // Columns counted: [first_, last_).
+    std::int64_t first_ = 0, last_ = 0;
+};
 
 struct TextureDecision {
     bool written = false;     // false when the best distance is 0
