@@ -6,44 +6,19 @@
 
 #include "daskel/Format.h"
 #include "field_table.h"
+#include "s7k_decoder_parts.h"
 #include "s7k_view.h"
 
 namespace daskel {
 
-namespace {
+using namespace s7k_parts;
 
-constexpr uint64_t kData = s7k::kDataSection;
+namespace {
 
 // The data sections' sample angles use a divisor a few ulps away from kRadiansPerDegree.
 constexpr double kSampleRadiansPerDegree = 0.01745329238474369;
 // One angle code step: 2^-16.
 constexpr double kAngleCodeStep = 1.52587890625e-05;
-
-double degrees(float radians) { return static_cast<double>(radians) / kRadiansPerDegree; }
-
-void ShowSonarId(CBaseDaskel& out, const BoundedReader& r, const S7kDisplayOptions& options) {
-    if (options.showSonarId) {
-        out.AddField("Sonar Id", r.i64(kData), true);
-    } else {
-        out.AddField("Sonar Id", "--not shown--", true);
-    }
-}
-
-// The lead of a table: a blank line, the column header (and units line), a line end.
-void TableHeader(CBaseDaskel& out, const char* columns, const char* units = nullptr) {
-    out.AddText("\r\n");
-    out.AddLabel(columns);
-    if (units) out.AddLabel(units);
-    out.AddText("\r\n");
-}
-
-void TableRow(CBaseDaskel& out, const std::string& row) {
-    out.AddRawText(row, true, 0);
-    out.AddText("\r\n");
-}
-
-// A count field read as signed: zero or negative gives no rows.
-int64_t SignedCount(uint32_t count) { return static_cast<int32_t>(count); }
 
 const FieldRow k7000Fields[] = {
     {8, FieldType::U32, "Ping number"},

@@ -16,6 +16,9 @@ const std::vector<C7kDecoderEntry>& C7kDecoders() {
         {7000, &C7kDaskel::ShowRecord7000}, {7004, &C7kDaskel::ShowRecord7004}, {7019, &C7kDaskel::ShowRecord7019},
         {7030, &C7kDaskel::ShowRecord7030}, {7200, &C7kDaskel::ShowRecord7200}, {1003, &C7kDaskel::ShowRecord1003},
         {1010, &C7kDaskel::ShowRecord1010}, {1015, &C7kDaskel::ShowRecord1015}, {1016, &C7kDaskel::ShowRecord1016},
+        {7006, &C7kDaskel::ShowRecord7006}, {7027, &C7kDaskel::ShowRecord7027}, {7007, &C7kDaskel::ShowRecord7007},
+        {7057, &C7kDaskel::ShowRecord7057}, {7041, &C7kDaskel::ShowRecord7041}, {7068, &C7kDaskel::ShowRecord7068},
+        {7008, &C7kDaskel::ShowRecord7008}, {7058, &C7kDaskel::ShowRecord7058},
     };
     return table;
 }

@@ -19,6 +19,8 @@ class CBaseDaskel;
 struct S7kDisplayOptions {
     bool clearPane = true;    // the header block empties the pane first
     bool showSonarId = true;  // false: "Sonar Id" reads "--not shown--" and its eight bytes are not read
+    bool show7006Tail = true;  // false: 7006 ends with one line break after its beam rows (no filter table, no optional data)
+    bool show7008OptionalData = true;  // false: 7008 never shows its optional data
 };
 
 // A display of one record type's data section, written after the header block
@@ -64,6 +66,14 @@ public:
     static void ShowRecord7004(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
     static void ShowRecord7019(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
     static void ShowRecord7030(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord7006(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord7027(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord7007(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord7057(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord7041(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord7068(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord7008(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
+    static void ShowRecord7058(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
     static void ShowRecord7200(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
     static void ShowRecord1003(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);
     static void ShowRecord1010(CBaseDaskel& out, const BoundedReader& record, const S7kDisplayOptions& options);

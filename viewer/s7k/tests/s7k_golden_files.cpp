@@ -71,6 +71,15 @@ int main(int argc, char** argv) {
         writeFile(dir + "/cut.s7k", cut);
         // One small well-formed record of each decoded type.
         writeFile(dir + "/decoded.s7k", build7kFile(decodedRecords()));
+        // The other layouts of the sonar data records: every sample width, both orders.
+        const std::vector<WaterColumnBeam> beams = {{5, 3}, {6, 4}};
+        writeFile(dir + "/layouts.s7k",
+                  build7kFile({record7006(2, false, false), record7027(2, 18, false), record7027(1, 22, false),
+                               record7007(21, 2), record7007(2, 4), record7057(2, 8), record7057(1, 3),
+                               record7041(2, {2, 3}), record7068(1, 2, 2), record7008(beams, 0, 2, false),
+                               record7008(beams, 0, 34, true), record7008(beams, 1, 1, false),
+                               record7008(beams, 1, 2, true), record7008(beams, 1, 34, false),
+                               record7008(beams, 0, 0x11, true), record7058({{7, 3, 1}, {9, 2, 5}}, false)}));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,0 +1,65 @@
+// Pieces every 7k data-section display is made of: the sonar id line, table
+// leads and rows, signed counts, degrees, and the row budget of tables whose
+// rows may read nothing new.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "daskel/BaseDaskel.h"
+#include "field_table.h"
+#include "s7k_data.h"
+#include "s7k_view.h"
+
+namespace daskel::s7k_parts {
+
+constexpr uint64_t kData = s7k::kDataSection;
+
+inline double degrees(float radians) { return static_cast<double>(radians) / kRadiansPerDegree; }
+
+inline void ShowSonarId(CBaseDaskel& out, const BoundedReader& r, const S7kDisplayOptions& options) {
+    if (options.showSonarId) {
+        out.AddField("Sonar Id", r.i64(kData), true);
+    } else {
+        out.AddField("Sonar Id", "--not shown--", true);
+    }
+}
+
+inline void LineBreak(CBaseDaskel& out) { out.AddText("\r\n"); }
+
+// The lead of a table: a blank line, the column header (and units line), a line end.
+inline void TableHeader(CBaseDaskel& out, const char* columns, const char* units = nullptr) {
+    LineBreak(out);
+    out.AddLabel(columns);
+    if (units) out.AddLabel(units);
+    LineBreak(out);
+}
+
+inline void TableRow(CBaseDaskel& out, const std::string& row) {
+    out.AddRawText(row, true, 0);
+    LineBreak(out);
+}
+
+// A count field read as signed: zero or negative gives no rows.
+inline int64_t SignedCount(uint32_t count) { return static_cast<int32_t>(count); }
+
+// A table of `count` rows whose row i reads `rowBytes` bytes from offset + i * rowBytes
+// (rowBytes may be 0: every row reads the same bytes, or none). Loop over rows(), then
+// call end(): a count larger than the record could hold ends the display with the note.
+class RowBudget {
+public:
+    RowBudget(const BoundedReader& r, uint64_t count, uint64_t offset, uint64_t rowBytes)
+        : m_reader(r), m_count(count), m_rows(r.rows(count, offset, rowBytes)), m_offset(offset) {}
+    uint64_t rows() const { return m_rows; }
+    void end() const {
+        if (m_rows < m_count) throw RecordEnds{m_reader.size(), m_offset, 1};
+    }
+
+private:
+    const BoundedReader& m_reader;
+    uint64_t m_count;
+    uint64_t m_rows;
+    uint64_t m_offset;
+};
+
+}  // namespace daskel::s7k_parts
