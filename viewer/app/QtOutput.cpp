@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace daskel {
@@ -31,7 +32,10 @@ QString CaptionFromCore(std::string_view text) {
     return utf8.hasError() ? FromCore(text) : decoded;
 }
 
-TextEditSink::TextEditSink(QTextEdit* edit) : m_edit(edit) {}
+TextEditSink::TextEditSink(QTextEdit* edit) : m_edit(edit) {
+    // The pane is read-only: an undo history would only keep a copy of every display.
+    m_edit->document()->setUndoRedoEnabled(false);
+}
 
 QTextCharFormat TextEditSink::CharFormatFor(CharFormat format, bool bold) {
     QTextCharFormat f;
@@ -61,17 +65,54 @@ QTextCharFormat TextEditSink::CharFormatFor(CharFormat format, bool bold) {
 }
 
 void TextEditSink::Clear() {
+    m_pending.clear();
+    Flush();
     m_edit->clear();
     m_edit->setCurrentCharFormat(CharFormatFor(CharFormat::Normal, false));
 }
 
 void TextEditSink::Insert(CharFormat format, bool bold, const std::string& text) {
-    QTextCursor cursor(m_edit->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(FromCore(text), CharFormatFor(format, bold));
+    const bool lineBreaks = text.find_first_not_of("\r\n") == std::string::npos;
+    if (!m_pending.empty() && !lineBreaks && (format != m_pendingFormat || bold != m_pendingBold)) InsertPending();
+    if (m_pending.empty()) {
+        m_pendingFormat = format;
+        m_pendingBold = bold;
+    }
+    m_pending += text;
+}
+
+void TextEditSink::InsertPending() {
+    if (m_pending.empty()) return;
+    QTextDocument* document = m_edit->document();
+    const bool first = m_cursor.isNull();
+    if (first) m_cursor = QTextCursor(document);
+    m_cursor.movePosition(QTextCursor::End);
+    m_cursor.insertText(FromCore(m_pending), CharFormatFor(m_pendingFormat, m_pendingBold));
+    m_pending.clear();
+    if (first) {
+        // The pane's own cursor waits at the top, before the text still to come: left at
+        // the end, it would need the whole text laid out at once to be shown.
+        m_edit->setTextCursor(QTextCursor(document));
+        // A document without a page size is not laid out as it changes.
+        m_pageSize = document->pageSize();
+        document->setPageSize(QSizeF(0, 0));
+        m_cursor.beginEditBlock();
+    }
+}
+
+void TextEditSink::Flush() {
+    InsertPending();
+    if (m_cursor.isNull()) return;
+    m_cursor.endEditBlock();
+    m_cursor = QTextCursor();
+    // Giving the page size back lays the whole document out anew, from the top.
+    QTextDocument* document = m_edit->document();
+    if (document->pageSize().isNull()) document->setPageSize(m_pageSize);
 }
 
 void TextEditSink::ScrollToTop() {
+    Flush();
+    m_edit->setTextCursor(QTextCursor(m_edit->document()));
     m_edit->moveCursor(QTextCursor::Start);
     m_edit->verticalScrollBar()->setValue(0);
     m_edit->horizontalScrollBar()->setValue(0);

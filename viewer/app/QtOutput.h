@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <string_view>
 
 #include "daskel/Output.h"
@@ -14,17 +15,31 @@ class QWidget;
 
 namespace daskel {
 
-// Writes into a read-only QTextEdit with the five character formats.
+// Writes into a read-only QTextEdit with the five character formats. Consecutive
+// writes of one format, and the bare line breaks between them (which change no
+// format), go in as one insertion when the format changes or the display ends
+// (ScrollToTop). While a display is written the pane does not lay its text out;
+// at the end it lays it out once, from the top down, in steps between events
+// (as for a newly loaded document). Large records were slow to show when each
+// table row was inserted and laid out on its own.
 class TextEditSink : public TextSink {
 public:
     explicit TextEditSink(QTextEdit* edit);
     void Clear() override;
     void Insert(CharFormat format, bool bold, const std::string& text) override;
     void ScrollToTop() override;
+    // Writes what is held back into the pane and closes the edit block.
+    void Flush();
     static QTextCharFormat CharFormatFor(CharFormat format, bool bold);
 
 private:
+    void InsertPending();
     QTextEdit* m_edit;
+    std::string m_pending;
+    QTextCursor m_cursor;  // holds the display's edit block open, when not null
+    QSizeF m_pageSize;     // the pane's page size, set aside while the block is open
+    CharFormat m_pendingFormat = CharFormat::Normal;
+    bool m_pendingBold = false;
 };
 
 // Message boxes over a parent window.

@@ -1,5 +1,6 @@
 // The Qt shell, offscreen: start-up, document manager, recent files, About,
 // Show Raw, Copy and printing.
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +24,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -34,6 +37,7 @@
 #include <functional>
 
 #include "DaskelApp.h"
+#include "QtOutput.h"
 #include "RecordView.h"
 #include "daskel/Daskel.h"
 #include "daskel/Formats.h"
@@ -630,6 +634,52 @@ private slots:
         Windows().front()->close();
         QTRY_COMPARE(m_app->Documents().size(), std::size_t(0));
         QCOMPARE(m_app->MainFrame()->MenuSet(), 128);
+    }
+
+    // The pane's sink holds runs back and inserts them when the display ends: the
+    // text, each run's format and the pane's page size come out as if written one by one.
+    void thePaneSinkKeepsTextFormatsAndPageSize() {
+        QTextEdit edit;
+        edit.resize(400, 300);
+        edit.show();
+        TextEditSink sink(&edit);
+        const QSizeF pageSize = edit.document()->pageSize();
+        sink.Insert(CharFormat::Normal, false, "stale");
+        sink.Clear();
+        sink.Insert(CharFormat::Title, false, "Record 1\r\n");
+        sink.Insert(CharFormat::Raw, false, "row 0 ");
+        sink.Insert(CharFormat::Normal, false, "\r\n");
+        sink.Insert(CharFormat::Raw, false, "row 1 ");
+        sink.Insert(CharFormat::Normal, false, "\r\n");
+        sink.Insert(CharFormat::Label, false, "Label");
+        sink.Insert(CharFormat::Normal, false, "\t\t\t7\r\n");
+        sink.Insert(CharFormat::Raw, true, "bold");
+        sink.ScrollToTop();
+        QCOMPARE(edit.toPlainText(), QStringLiteral("Record 1\nrow 0 \nrow 1 \nLabel\t\t\t7\nbold"));
+        QCOMPARE(edit.document()->pageSize(), pageSize);
+        QCOMPARE(edit.textCursor().position(), 0);
+        const struct {
+            QString text;
+            CharFormat format;
+            bool bold;
+        } runs[] = {{"Record", CharFormat::Title, false}, {"row 1", CharFormat::Raw, false},
+                    {"Label", CharFormat::Label, false}, {"7", CharFormat::Normal, false},
+                    {"bold", CharFormat::Raw, true}};
+        for (const auto& run : runs) {
+            QTextCursor at = edit.document()->find(run.text);
+            QVERIFY2(!at.isNull(), qPrintable(run.text));
+            const QTextCharFormat want = TextEditSink::CharFormatFor(run.format, run.bold);
+            QCOMPARE(at.charFormat().fontFamilies(), want.fontFamilies());
+            QCOMPARE(at.charFormat().fontPointSize(), want.fontPointSize());
+            QCOMPARE(at.charFormat().fontWeight(), want.fontWeight());
+        }
+        // A second display replaces the first and is laid out again from the top.
+        sink.Clear();
+        sink.Insert(CharFormat::Normal, false, "again\r\n");
+        sink.ScrollToTop();
+        QCOMPARE(edit.toPlainText(), QStringLiteral("again\n"));
+        QCOMPARE(edit.document()->pageSize(), pageSize);
+        QTRY_VERIFY(edit.document()->documentLayout()->blockBoundingRect(edit.document()->firstBlock()).width() > 0);
     }
 };
 

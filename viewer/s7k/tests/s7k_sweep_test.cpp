@@ -58,7 +58,16 @@ TEST(S7kSweep, FileCutAtEveryLength) {
     std::vector<size_t> ends;  // where each record ends
     size_t at = 0;
     for (const S7kRecord& r : sweepRecords()) ends.push_back(at += fixture::build7kRecord(r).size());
+    // Every length around each record's start (its header and first fields) and end;
+    // inside longer data sections every 13th, since each cut reads the whole file
+    // again and the display of every cut record is checked length by length elsewhere.
+    std::vector<bool> near(whole.size() + 1, false);
+    for (size_t i = 0, start = 0; i < ends.size(); start = ends[i++]) {
+        for (size_t k = start; k <= start + 80 && k <= whole.size(); ++k) near[k] = true;
+        for (size_t k = ends[i] >= 8 ? ends[i] - 8 : 0; k <= ends[i]; ++k) near[k] = true;
+    }
     for (size_t length = 0; length <= whole.size(); ++length) {
+        if (!near[length] && length % 13 != 0) continue;
         RecordingPrompt prompt;
         const size_t rows = readAndShowAll(std::vector<uint8_t>(whole.begin(), whole.begin() + length), prompt);
         size_t complete = 0;
