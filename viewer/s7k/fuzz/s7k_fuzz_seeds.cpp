@@ -31,6 +31,11 @@ int main(int argc, char** argv) {
         {record(7030, 600), record(7019, 92 + 40), record(7057, 200), record(7058, 200, 20)},
         {record(7041, 100), record(7068, 120), record(1010, 60), record(7007, 150)},
     };
+    // Well-formed records of every decoded type, counts agreeing with sizes, so that
+    // mutations start inside each display rather than at its first field.
+    files.push_back(daskel::fixture::decodedRecords());
+    files.push_back({daskel::fixture::record7027(3, 0, true), daskel::fixture::record7008({{1, 4}, {2, 4}}, 1, 34, true),
+                     daskel::fixture::record7041(1, {5}), daskel::fixture::record7057(3, 8)});
     files[1][0].flags = 0;
     int n = 0;
     for (const auto& records : files) {
