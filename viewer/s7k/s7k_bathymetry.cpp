@@ -92,17 +92,34 @@ void ShowBathymetryOptionalData(CBaseDaskel& out, const BoundedReader& r, uint64
 }
 
 // Values in rows of 20 behind "sample %5d: ", read on from `at`, which ends past the last value read.
-template <typename ReadValue>
-void SampleDump(CBaseDaskel& out, int64_t count, uint64_t& at, uint64_t width, ReadValue appendValue) {
+void SampleDump(CBaseDaskel& out, const BoundedReader& r, int64_t count, uint64_t& at, uint64_t width,
+                AppendValue append) {
     for (int64_t first = 0; first < count; first += 20) {
         std::string row = Format("sample %5d: ", static_cast<int>(first));
         const int64_t end = first + 20 < count ? first + 20 : count;
         uint64_t next = at;
-        for (int64_t k = first; k < end; ++k, next += width) appendValue(row, next);
+        for (int64_t k = first; k < end; ++k, next += width) append(row, r, next);
         at = next;
         TableRow(out, row);
     }
 }
+
+// The port, then the starboard side, each under its label.
+template <typename Dump>
+void PortAndStarboard(CBaseDaskel& out, Dump dump) {
+    LineBreak(out);
+    out.AddLabel("Port sample data");
+    LineBreak(out);
+    dump();
+    out.AddLabel("Starboard sample data");
+    LineBreak(out);
+    dump();
+}
+
+void AppendF32(std::string& row, const BoundedReader& r, uint64_t at) {
+    row += Format("%7.2f ", static_cast<double>(r.f32(at)));
+}
+void AppendF64(std::string& row, const BoundedReader& r, uint64_t at) { row += Format("%7.2lf ", r.f64(at)); }
 
 void ShowSideScanFields(CBaseDaskel& out, const BoundedReader& r, const S7kDisplayOptions& options) {
     out.AddHeading("Data section", true);
@@ -187,22 +204,11 @@ void C7kDaskel::ShowRecord7007(CBaseDaskel& out, const BoundedReader& r, const S
     const int64_t samples = SignedCount(r.u32(kData + 22));
     const uint8_t width = r.u8(kData + 62);
     uint64_t at = kData + 64;
-    const auto dump = [&] {
-        if (width == 1) {
-            SampleDump(out, samples, at, 1,
-                       [&](std::string& row, uint64_t p) { row += Format("%5d ", static_cast<int>(r.u8(p))); });
-        } else if (width == 2) {
-            SampleDump(out, samples, at, 2,
-                       [&](std::string& row, uint64_t p) { row += Format("%5d ", static_cast<int>(r.u16(p))); });
-        }
-    };
-    LineBreak(out);
-    out.AddLabel("Port sample data");
-    LineBreak(out);
-    dump();
-    out.AddLabel("Starboard sample data");
-    LineBreak(out);
-    dump();
+    // Another sample width leaves the labels without rows.
+    PortAndStarboard(out, [&] {
+        if (width == 1) SampleDump(out, r, samples, at, 1, AppendU8Blank);
+        else if (width == 2) SampleDump(out, r, samples, at, 2, AppendU16Blank);
+    });
 }
 
 void C7kDaskel::ShowRecord7057(CBaseDaskel& out, const BoundedReader& r, const S7kDisplayOptions& options) {
@@ -212,32 +218,16 @@ void C7kDaskel::ShowRecord7057(CBaseDaskel& out, const BoundedReader& r, const S
     const uint8_t width = r.u8(kData + 62);
     uint64_t at = kData + 65;
     // Another sample width prints and consumes nothing.
-    const auto dump = [&] {
-        if (width == 4) {
-            SampleDump(out, samples, at, 4, [&](std::string& row, uint64_t p) {
-                row += Format("%7.2f ", static_cast<double>(r.f32(p)));
-            });
-        } else if (width == 8) {
-            SampleDump(out, samples, at, 8, [&](std::string& row, uint64_t p) { row += Format("%7.2lf ", r.f64(p)); });
-        }
-    };
-    const auto beamNumbers = [&] {
-        SampleDump(out, samples, at, 2,
-                   [&](std::string& row, uint64_t p) { row += Format("%5d ", static_cast<int>(r.u16(p))); });
-    };
-    LineBreak(out);
-    out.AddLabel("Port sample data");
-    LineBreak(out);
-    dump();
-    out.AddLabel("Starboard sample data");
-    LineBreak(out);
-    dump();
+    PortAndStarboard(out, [&] {
+        if (width == 4) SampleDump(out, r, samples, at, 4, AppendF32);
+        else if (width == 8) SampleDump(out, r, samples, at, 8, AppendF64);
+    });
     out.AddLabel("Port beam no.");
     LineBreak(out);
-    beamNumbers();
+    SampleDump(out, r, samples, at, 2, AppendU16Blank);
     out.AddLabel("Starboard beam no.");
     LineBreak(out);
-    beamNumbers();
+    SampleDump(out, r, samples, at, 2, AppendU16Blank);
 }
 
 }  // namespace daskel

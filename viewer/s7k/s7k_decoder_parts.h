@@ -7,6 +7,7 @@
 #include <string>
 
 #include "daskel/BaseDaskel.h"
+#include "daskel/Format.h"
 #include "field_table.h"
 #include "s7k_data.h"
 #include "s7k_view.h"
@@ -42,6 +43,16 @@ inline void TableRow(CBaseDaskel& out, const std::string& row) {
 
 // A count field read as signed: zero or negative gives no rows.
 inline int64_t SignedCount(uint32_t count) { return static_cast<int32_t>(count); }
+
+// Appends the text of the value at `at` to a row.
+using AppendValue = void (*)(std::string& row, const BoundedReader& r, uint64_t at);
+
+inline void AppendU8Blank(std::string& row, const BoundedReader& r, uint64_t at) {
+    row += Format("%5d ", static_cast<int>(r.u8(at)));
+}
+inline void AppendU16Blank(std::string& row, const BoundedReader& r, uint64_t at) {
+    row += Format("%5d ", static_cast<int>(r.u16(at)));
+}
 
 // A table of `count` rows whose row i reads `rowBytes` bytes from offset + i * rowBytes
 // (rowBytes may be 0: every row reads the same bytes, or none). Loop over rows(), then

@@ -87,18 +87,11 @@ struct SampleDisplay {
     const char* headerStart;
     const char* headerItem;
     uint64_t width;     // bytes a value
-    // Appends the value at `at`.
-    void (*append)(std::string& row, const BoundedReader& r, uint64_t at);
+    AppendValue append;  // the value at the running position
 };
 
-void AppendU8Blank(std::string& row, const BoundedReader& r, uint64_t at) {
-    row += Format("%5d ", static_cast<int>(r.u8(at)));
-}
 void AppendU16Tab(std::string& row, const BoundedReader& r, uint64_t at) {
     row += Format("%5d\t", static_cast<int>(r.u16(at)));
-}
-void AppendU16Blank(std::string& row, const BoundedReader& r, uint64_t at) {
-    row += Format("%5d ", static_cast<int>(r.u16(at)));
 }
 void AppendPairBracketed(std::string& row, const BoundedReader& r, uint64_t at) {
     const uint16_t amplitude = r.u16(at);
@@ -133,6 +126,15 @@ void ShowWaterColumnOptionalFields(CBaseDaskel& out, const BoundedReader& r, uin
     out.AddHeading("Optional data section", true);
     ShowFieldTable(out, r, block, kWaterColumnOptionalFields);
     LineBreak(out);
+}
+
+// Beam b's entry of the optional data block: "%7.2f\t%7.2f\t%5d" of along, across, center sample.
+std::string WaterColumnOptionalEntry(const BoundedReader& r, uint64_t block, uint64_t b) {
+    const uint64_t entry = block + 24 + 12 * b;
+    const float along = r.f32(entry);
+    const float across = r.f32(entry + 4);
+    const uint32_t center = r.u32(entry + 8);
+    return Format("%7.2f\t%7.2f\t%5d", static_cast<double>(along), static_cast<double>(across), static_cast<int>(center));
 }
 
 }  // namespace
@@ -243,14 +245,8 @@ void C7kDaskel::ShowRecord7008(CBaseDaskel& out, const BoundedReader& r, const S
     ShowWaterColumnOptionalFields(out, r, at);
     out.AddLabel("Beam\tAlong\t\tAcross\t\tCenter sample");
     LineBreak(out);
-    for (unsigned b = 0; b < beams; ++b) {
-        const uint64_t entry = at + 24 + 12 * static_cast<uint64_t>(b);
-        const float along = r.f32(entry);
-        const float across = r.f32(entry + 4);
-        const uint32_t center = r.u32(entry + 8);
-        TableRow(out, Format("%3d\t", static_cast<int>(b)) + Format("%7.2f\t%7.2f\t%5d", static_cast<double>(along),
-                                                                  static_cast<double>(across), static_cast<int>(center)));
-    }
+    for (unsigned b = 0; b < beams; ++b)
+        TableRow(out, Format("%3d\t", static_cast<int>(b)) + WaterColumnOptionalEntry(r, at, b));
 }
 
 void C7kDaskel::ShowRecord7058(CBaseDaskel& out, const BoundedReader& r, const S7kDisplayOptions& options) {
@@ -302,17 +298,11 @@ void C7kDaskel::ShowRecord7058(CBaseDaskel& out, const BoundedReader& r, const S
     out.AddLabel("Beam\tAlong\t\tAcross\t\tCenter sample\t\tBack Scatter");
     LineBreak(out);
     for (size_t b = 0; b < list.size(); ++b) {
-        const uint64_t entry = at + 24 + 12 * static_cast<uint64_t>(b);
-        const float along = r.f32(entry);
-        const float across = r.f32(entry + 4);
-        const uint32_t center = r.u32(entry + 8);
+        const std::string entry = WaterColumnOptionalEntry(r, at, b);
         // A beam whose bottom lies outside its window collected no value: its row shows none.
         const std::string backscatter =
             b < bottoms.size() ? Format("%7.2f", static_cast<double>(bottoms[b])) : Format("%7s", "--");
-        TableRow(out, Format("%3d\t", static_cast<int>(list[b].number)) +
-                          Format("%7.2f\t%7.2f\t%5d\t\t", static_cast<double>(along), static_cast<double>(across),
-                                 static_cast<int>(center)) +
-                          backscatter);
+        TableRow(out, Format("%3d\t", static_cast<int>(list[b].number)) + entry + "\t\t" + backscatter);
     }
 }
 

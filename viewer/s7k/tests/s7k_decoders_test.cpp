@@ -107,13 +107,7 @@ TEST(S7kDecoders, EdgeCases) {
              EXPECT_EQ(d.substr(d.size() - 5), " \r\n\r\n");
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Pane p;
-        const std::string pane = p.show(bytesOf(c.record));
-        EXPECT_EQ(pane.find("-- record ends"), std::string::npos);
-        c.check(dataSection(pane));
-    }
+    checkDataSections(cases);
 }
 
 // Cut at every length from the header's end: the display is the whole

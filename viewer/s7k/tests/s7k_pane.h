@@ -1,6 +1,9 @@
 // A 7k view over records held by a test, and helpers that pick a display apart.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +71,19 @@ inline std::vector<std::string> rowsAfter(const std::string& text, const std::st
 inline S7kRecord with(S7kRecord r, const std::function<void(std::vector<uint8_t>&)>& change) {
     change(r.data);
     return r;
+}
+
+// Shows each case's record (name, record, check) and hands its data section,
+// which must end without the note, to the case's check.
+template <typename Case, std::size_t N>
+void checkDataSections(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pane p;
+        const std::string pane = p.show(bytesOf(c.record));
+        EXPECT_EQ(pane.find("-- record ends"), std::string::npos);
+        c.check(dataSection(pane));
+    }
 }
 
 }  // namespace daskel::s7k_test

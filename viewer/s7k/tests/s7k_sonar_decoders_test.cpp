@@ -283,13 +283,7 @@ TEST(S7kSonarDecoders, EdgeCases) {
              EXPECT_TRUE(endsWith(d, "Data samples (beam followed by samples)\t\r\n\r\n\tSample numbers ->\t\r\n\r\n"));
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Pane p;
-        const std::string pane = p.show(bytesOf(c.record));
-        EXPECT_EQ(pane.find("-- record ends"), std::string::npos);
-        c.check(dataSection(pane));
-    }
+    checkDataSections(cases);
 }
 
 // Counts that the record's bytes do not bound (an entry size of 0, no beams to read)

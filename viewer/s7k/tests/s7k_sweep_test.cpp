@@ -3,6 +3,10 @@
 // that keeps nothing. Run under the sanitizers, this finds any read outside
 // a record, any allocation from a damaged size and any loop without end.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 #include "daskel/Output.h"
 #include "daskel/Testing.h"
@@ -36,12 +40,14 @@ const std::vector<S7kRecord>& sweepRecords() {
 
 // Reads the bytes as a file and shows every record; returns the rows listed.
 size_t readAndShowAll(const std::vector<uint8_t>& bytes, RecordingPrompt& prompt) {
-    const std::string path = ::testing::TempDir() + "s7k_sweep.s7k";
+    // One file per process: two builds' sweeps may run at the same time.
+    static const std::string path = ::testing::TempDir() + "s7k_sweep_" + std::to_string(getpid()) + ".s7k";
     fixture::writeFile(path, bytes);
     NullSink sink;
     NullProgressHost progress;
     std::unique_ptr<CDaskelDoc> doc = MakeS7kDocument();
     doc->Serialize(path, prompt, progress);
+    std::remove(path.c_str());
     C7kDaskel view(*doc, sink, prompt, progress);
     view.OnInitialUpdate();
     for (size_t i = 0; i < view.Rows().size(); ++i) {
