@@ -107,7 +107,14 @@ void loadAmplitudePing(const char* function, const mxArray* amplitudes, seabat::
     DetectionState& st = buffers.state();
     st.ping.sampleCount = static_cast<std::uint32_t>(m);
     st.ping.beamCount = static_cast<std::uint32_t>(n);
-    SamplePair* raw = buffers.array(st.ping.rawPing, m * n);
+    buffers.array(st.ping.rawPing, m * n);
+    fillAmplitudePing(amplitudes, st.ping.rawPing);
+}
+
+void fillAmplitudePing(const mxArray* amplitudes, SamplePair* raw)
+{
+    const std::size_t m = mxGetM(amplitudes);
+    const std::size_t n = mxGetN(amplitudes);
     const float* in = static_cast<const float*>(mxGetData(amplitudes));
     // Column-major in, sample-major out: a band of samples at a time keeps
     // both sides in cache.

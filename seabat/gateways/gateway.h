@@ -53,6 +53,8 @@ constexpr std::size_t kTransposeBand = 32;
 // obtains rawPing and fills it, each amplitude truncated toward zero to a
 // 32-bit integer and kept in its low 16 bits; phase counts 0.
 void loadAmplitudePing(const char* function, const mxArray* amplitudes, seabat::CallBuffers& buffers);
+// The same conversion into a rawPing already obtained for the input's size.
+void fillAmplitudePing(const mxArray* amplitudes, SamplePair* raw);
 
 // The reduced image of a single M' x N input: sets N and M' (kept in 16
 // bits), obtains reducedMatrix (one row per beam) and fills it, NaN becoming

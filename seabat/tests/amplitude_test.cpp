@@ -1,0 +1,307 @@
+#include "seabat/amplitude.h"
+#include "seabat/coarse.h"
+#include "seabat/mask.h"
+#include "seabat/synthetic_ping.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace seabat;
+
+namespace {
+
+std::vector<std::uint32_t> positions(std::uint32_t first, std::uint32_t n)
+{
+    std::vector<std::uint32_t> p(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        p[i] = first + i;
+    return p;
+}
+
+}  // namespace
+
+TEST(EchoShape, Cases)
+{
+    struct Case {
+        const char* what;
+        std::vector<float> amp;
+        bool concentrated;
+    } cases[] = {
+        // Ten equal samples: the energy between -0.3 and +0.3 is half of it.
+        {"flat", std::vector<float>(10, 1.0f), false},
+        {"one strong sample in the middle", {1, 1, 1, 1, 30, 1, 1, 1, 1, 1}, true},
+        {"strong sample at the edge", {30, 1, 1, 1, 1, 1, 1, 1, 1, 1}, false},
+        {"single sample", {5.0f}, false},
+        {"no sample", {}, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint32_t> pos = positions(0, static_cast<std::uint32_t>(c.amp.size()));
+        EXPECT_EQ(testEchoShape(pos.data(), c.amp.data(), static_cast<std::uint32_t>(c.amp.size())), c.concentrated)
+            << c.what;
+    }
+    // Same position twice: no span, not concentrated.
+    const std::uint32_t same[] = {7, 7, 7};
+    const float amp[] = {1, 9, 1};
+    EXPECT_FALSE(testEchoShape(same, amp, 3));
+}
+
+TEST(DoubleEcho, Cases)
+{
+    struct Case {
+        const char* what;
+        std::vector<float> amp;
+        float barycentre;
+        bool keep;
+        std::uint32_t start, length;
+    } cases[] = {
+        // Two echoes of equal strength: the second (deeper) one is kept from
+        // index h - 3 = 1 to the end.
+        {"equal echoes", {1, 1, 1, 10, 1, 1, 10, 1, 1, 1}, 100.0f, true, 1, 9},
+        // A second echo below 1/20 of the first: the first e = h + 2 = 6 samples.
+        {"weak second echo", {1, 1, 1, 10, 0.01f, 0.01f, 0.4f, 0.01f, 0.01f, 0.01f}, 100.0f, true, 0, 6},
+        // A window whose barycentre is 1.03 R0 or deeper is never split.
+        {"deep barycentre", {1, 1, 1, 10, 1, 1, 10, 1, 1, 1}, 103.5f, false, 0, 0},
+        {"flat window", std::vector<float>(10, 1.0f), 100.0f, false, 0, 0},
+        {"single sample", {4.0f}, 100.0f, false, 0, 0},
+        {"no sample", {}, 100.0f, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::int32_t n = static_cast<std::int32_t>(c.amp.size());
+        const std::vector<std::uint32_t> pos = positions(0, static_cast<std::uint32_t>(n));
+        std::uint32_t start = 77, length = 77;
+        const bool keep = testDoubleEcho(pos.data(), c.amp.data(), n, 100.0f, c.barycentre, 0.0f, start, length);
+        EXPECT_EQ(keep, c.keep) << c.what;
+        if (c.keep) {
+            EXPECT_EQ(start, c.start) << c.what;
+            EXPECT_EQ(length, c.length) << c.what;
+        }
+    }
+}
+
+namespace {
+
+struct BeamFixture {
+    DetectionState st;
+    CallBuffers buffers{st};
+    explicit BeamFixture(std::int32_t model, float pulseSamples, std::int32_t mode, std::uint32_t maxSamples)
+    {
+        obtainAmplitudeBuffers(buffers, 4, maxSamples);
+        st.params.sonarModel = model;
+        st.params.detectionMode = mode;
+        st.params.pulseSamples = pulseSamples;
+        st.params.pulseSamplesOverRoot2 = static_cast<float>(pulseSamples * std::sqrt(2.0) / 2.0);
+    }
+};
+
+}  // namespace
+
+TEST(BeamAmplitude, NarrowEchoTakesTheWholeWindowBranch)
+{
+    // Two equal samples at 200 and 201: b0 = 200.5 with spread 0.5, so with
+    // pulseSamples 4 no window is formed (4 + K b0 >= 3) and 3 > 2.828 takes
+    // the whole window: sigma_R = 0.4 * 0.5 * sqrt(4 / 0.5).
+    BeamFixture f(7111, 4.0f, 0, 16);
+    const std::uint32_t pos[] = {200, 201};
+    const float amp[] = {50, 50};
+    ASSERT_TRUE(detectBeamAmplitude(f.st, 1, pos, amp, 2, 1000));
+    const double sigmaR = 0.4 * 0.5 * std::sqrt(4.0 / 0.5);
+    EXPECT_FLOAT_EQ(f.st.amp.ampRange[1], 199.5f);
+    EXPECT_FLOAT_EQ(f.st.amp.ampQuality[1], static_cast<float>(std::log10(200.5 / sigmaR)));
+    EXPECT_EQ(f.st.amp.ampFirstSample[1], 199u);
+    EXPECT_EQ(f.st.amp.ampLastSample[1], 200u);
+}
+
+TEST(BeamAmplitude, SpreadEchoIsRecentred)
+{
+    // A sharp echo (60, 100, 60 at 199..201) over a wide floor of 10: the
+    // floor spreads the first barycentre enough (pulseSamples 1) for the
+    // windows to form; the window of +-2 spreads holds the three strong
+    // samples, is concentrated, and its plain barycentre 200 with spread
+    // sqrt(120 / 220) gives the range and the reported samples.
+    BeamFixture f(7111, 1.0f, 0, 64);
+    const std::vector<std::uint32_t> pos = positions(180, 41);
+    std::vector<float> amp(pos.size(), 10.0f);
+    amp[19] = 60.0f;
+    amp[20] = 100.0f;
+    amp[21] = 60.0f;
+    ASSERT_TRUE(detectBeamAmplitude(f.st, 2, pos.data(), amp.data(), 41, 1000));
+    const double s2 = std::sqrt(120.0 / 220.0);
+    EXPECT_FLOAT_EQ(f.st.amp.ampRange[2], 199.0f);
+    EXPECT_FLOAT_EQ(f.st.amp.ampQuality[2], static_cast<float>(std::log10(200.0 / (0.4 * std::sqrt(s2 + 1.0)))));
+    EXPECT_EQ(f.st.amp.ampFirstSample[2], 198u);
+    EXPECT_EQ(f.st.amp.ampLastSample[2], 200u);
+}
+
+TEST(BeamAmplitude, RejectedAndDegenerateBeams)
+{
+    const float invalid = invalidFloat();
+    BeamFixture f(7150, 2.0f, 2, 16);
+    f.st.ranges.r0 = 100.0f;
+    // Samples ending one before lastSample: range -1, quality missing.
+    const std::uint32_t pos[] = {97, 98, 99};
+    const float amp[] = {1, 5, 1};
+    detectBeamAmplitude(f.st, 0, pos, amp, 3, 100);
+    EXPECT_EQ(f.st.amp.ampRange[0], -1.0f);
+    EXPECT_EQ(bitsOf(f.st.amp.ampQuality[0]), INVALID_VALUE);
+    // Every amplitude 0: no spread, quality 0.
+    const float zeros[] = {0, 0, 0};
+    detectBeamAmplitude(f.st, 1, pos, zeros, 3, 1000);
+    EXPECT_EQ(f.st.amp.ampQuality[1], 0.0f);
+    // No sample at all: unusable like a beam without masked samples.
+    detectBeamAmplitude(f.st, 2, pos, amp, 0, 1000);
+    EXPECT_EQ(bitsOf(f.st.amp.ampRange[2]), bitsOf(invalid));
+    EXPECT_EQ(f.st.amp.ampQuality[2], 0.0f);
+}
+
+TEST(BeamAmplitude, SpreadConstantPerModel)
+{
+    DetectionParams p;
+    struct Case {
+        std::int32_t model;
+        float frequency;
+        double k;
+    } cases[] = {{7111, 12500.0f, 1.23376397069386e-4},
+                 {7150, 12500.0f, 3.80777815958133e-5},
+                 {7150, 24000.0f, 9.51933212567369e-6},
+                 {7125, 12500.0f, 0.0}};
+    for (const Case& c : cases) {
+        p.sonarModel = c.model;
+        p.frequencyHz = c.frequency;
+        EXPECT_EQ(amplitudeSpreadConstant(p), c.k) << c.model << " " << c.frequency;
+    }
+}
+
+TEST(PingAmplitude, GathersMaskedSamplesPerBeam)
+{
+    // Three beams of 20 samples: beam 0 has an echo at samples 8..10, beam 1
+    // none (every sample missing), beam 2 an echo ending at sample M - 2.
+    DetectionState st;
+    CallBuffers buffers(st);
+    const std::uint32_t n = 3, m = 20;
+    obtainMaskBuffers(buffers, n, m);
+    obtainAmplitudeBuffers(buffers, n, m);
+    st.params.sonarModel = 7111;
+    st.params.pulseSamples = 2.0f;
+    st.params.pulseSamplesOverRoot2 = static_cast<float>(2.0 * std::sqrt(2.0) / 2.0);
+    float** plane = st.planes.maskedPlane.rows;
+    for (std::uint32_t s = 0; s < m; ++s)
+        for (std::uint32_t b = 0; b < n; ++b)
+            plane[s][b] = invalidFloat();
+    plane[8][0] = 10.0f;
+    plane[9][0] = 40.0f;
+    plane[10][0] = 10.0f;
+    plane[17][2] = 5.0f;
+    plane[18][2] = 5.0f;
+    st.mask.maskStartSample = 0;
+    st.mask.maskEndSample = static_cast<std::int32_t>(m);
+    ASSERT_TRUE(detectPingAmplitude(st));
+    EXPECT_EQ(st.mask.beamMaskStart[0], 8u);
+    EXPECT_EQ(st.mask.beamMaskEnd[0], 10u);
+    EXPECT_FLOAT_EQ(st.amp.ampRange[0], 9.0f);  // 0-based barycentre of the 1-based samples 9..11
+    EXPECT_EQ(bitsOf(st.amp.ampRange[1]), INVALID_VALUE);
+    EXPECT_EQ(st.amp.ampQuality[1], 0.0f);
+    EXPECT_EQ(st.amp.ampRange[2], -1.0f);  // last masked sample is M - 2
+
+    // A mask window beyond the ping is read only within it.
+    st.mask.maskStartSample = -5;
+    st.mask.maskEndSample = static_cast<std::int32_t>(m) + 40;
+    EXPECT_TRUE(detectPingAmplitude(st));
+    EXPECT_FLOAT_EQ(st.amp.ampRange[0], 9.0f);
+    // No masked sample anywhere: false.
+    st.mask.maskEndSample = 5;
+    EXPECT_FALSE(detectPingAmplitude(st));
+}
+
+// Amplitude ranges away from nadir lie within this fraction of the true
+// slant range (measured: at most 1.4 %, on the beams 50 to 60 degrees out).
+constexpr double kFarTolerance = 0.02;
+
+// Synthetic pings, generated once for the binary (the 7150 one is slow under
+// the sanitizers).
+class SyntheticPings : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pings_ = new std::vector<synth::Ping>{synth::makePing(synth::config7111(60, 0)),
+                                              synth::makePing(synth::config7111(60, 10)),
+                                              synth::makePing(synth::config7150(200, 0)),
+                                              synth::makePing(synth::config7150(200, 15))};
+    }
+    static void TearDownTestSuite()
+    {
+        delete pings_;
+        pings_ = nullptr;
+    }
+    static std::vector<synth::Ping>* pings_;
+};
+std::vector<synth::Ping>* SyntheticPings::pings_ = nullptr;
+
+TEST_F(SyntheticPings, MaskHoldsTheSeabedAndAmplitudeDetectionFindsIt)
+{
+    for (const synth::Ping& ping : *pings_) {
+        const synth::PingConfig& cfg = ping.config;
+        SCOPED_TRACE(testing::Message() << cfg.model << " slope " << cfg.slopeDeg);
+        DetectionState st;
+        CallBuffers buffers(st);
+        const std::uint32_t n = ping.beamCount, m = ping.sampleCount;
+        obtainMaskBuffers(buffers, n, m);
+        obtainAmplitudeBuffers(buffers, n, m);
+        for (std::size_t i = 0; i < ping.raw.size(); ++i)
+            st.ping.rawPing[i] = ping.raw[i];
+        for (std::uint32_t b = 0; b < n; ++b) {
+            st.ping.beamAngle[b] = ping.beamAngle[b];
+            st.ping.maxSample[b] = static_cast<float>(m - 1);
+        }
+        DetectionParams& p = st.params;
+        p.sonarModel = cfg.model;
+        p.stripCount = static_cast<std::int32_t>(n / 8);
+        p.sampleRate = static_cast<float>(cfg.sampleRate);
+        p.pulseLength = static_cast<float>(cfg.pulseLength);
+        p.beamAperture = static_cast<float>(cfg.beamWidthDeg * M_PI / 180.0);
+        p.pulseSamples = p.pulseLength * p.sampleRate;
+        p.pulseSamplesOverRoot2 = static_cast<float>(p.pulseSamples * std::sqrt(2.0) / 2.0);
+        ASSERT_TRUE(detectCoarseBottom(st));
+
+        // Unmasked samples must read as missing for the amplitude detection.
+        float* plane = st.planes.maskedPlane.data();
+        for (std::size_t i = 0; i < st.planes.maskedPlane.elementCount(); ++i)
+            plane[i] = invalidFloat();
+        ASSERT_TRUE(selectBeamsByAngle(st));
+        const bool built = cfg.model == 7111 ? buildAmplitudeMask7111(st) : buildAmplitudeMask7150(st);
+        ASSERT_TRUE(built);
+        ASSERT_TRUE(detectPingAmplitude(st));
+
+        // Beams whose seabed lies within 5 % of R0 may hold any coarse range
+        // from R0 to their truth, and the coarse R0 itself may sit up to 6
+        // reduced rows early; their mask follows it. Near nadir the amplitude
+        // range is therefore within [truth - 6 decimation, truth + decimation];
+        // farther out, up to 60 degrees, the mask holds the seabed and the
+        // amplitude range is within kFarTolerance of the truth.
+        const double slope = cfg.slopeDeg * M_PI / 180.0;
+        const double dec = st.reduced.decimation;
+        std::uint32_t masked = 0, near = 0;
+        for (std::uint32_t b = 0; b < n; ++b) {
+            const double incidence = std::fabs(ping.beamAngle[b] + slope);
+            const double truth = ping.bottomSample[b];
+            if (incidence > 60.0 * M_PI / 180.0 || truth >= m - 1)
+                continue;
+            ASSERT_TRUE(isValid(st.amp.ampRange[b])) << "beam " << b;
+            if (truth <= 1.05 * ping.r0Sample) {
+                ++near;
+                EXPECT_GE(st.amp.ampRange[b], truth - 6.0 * dec) << "beam " << b;
+                EXPECT_LE(st.amp.ampRange[b], truth + dec) << "beam " << b;
+                continue;
+            }
+            EXPECT_NEAR(st.amp.ampRange[b], truth, kFarTolerance * truth) << "beam " << b;
+            if (cfg.model == 7150 || st.mask.beamSelected[b]) {
+                ++masked;
+                const std::size_t s = static_cast<std::size_t>(std::floor(truth));
+                EXPECT_TRUE(isValid(st.planes.maskedPlane.rows[s][b])) << "beam " << b << " truth " << truth;
+            }
+        }
+        EXPECT_GT(masked, 100u);
+        EXPECT_GT(near, 10u);
+    }
+}
