@@ -100,6 +100,15 @@ std::uint32_t countOf(const char* function, int index, const char* name, std::si
     return static_cast<std::uint32_t>(count);
 }
 
+std::uint32_t* truncatedPositions(const mxArray* input, std::size_t n, seabat::CallBuffers& buffers)
+{
+    std::uint32_t* pos = buffers.scratch<std::uint32_t>(n);
+    const double* in = mxGetPr(input);
+    for (std::size_t i = 0; i < n; ++i)
+        pos[i] = toU32Bits(in[i]);
+    return pos;
+}
+
 void loadAmplitudePing(const char* function, const mxArray* amplitudes, seabat::CallBuffers& buffers)
 {
     const std::size_t m = countOf(function, 0, "amplitudes", mxGetM(amplitudes));

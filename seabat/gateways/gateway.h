@@ -45,6 +45,10 @@ void requireElements(const char* function, const mxArray* const* prhs, int index
 // counts hold.
 std::uint32_t countOf(const char* function, int index, const char* name, std::size_t count);
 
+// The first n values of a double input, each truncated to a 32-bit integer,
+// in scratch owned by the call.
+std::uint32_t* truncatedPositions(const mxArray* input, std::size_t n, seabat::CallBuffers& buffers);
+
 // Samples per band when a ping is turned between column-major and
 // sample-major order.
 constexpr std::size_t kTransposeBand = 32;

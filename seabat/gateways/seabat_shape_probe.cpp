@@ -27,10 +27,7 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const std::uint32_t n = gateway::countOf(fn, 1, "positions", mexutil::vectorLength(prhs[1]));
 
     CallBuffers buffers(g_state);
-    std::uint32_t* pos = buffers.scratch<std::uint32_t>(n);
-    const double* in = mxGetPr(prhs[1]);
-    for (std::size_t i = 0; i < n; ++i)
-        pos[i] = gateway::toU32Bits(in[i]);
+    const std::uint32_t* pos = gateway::truncatedPositions(prhs[1], n, buffers);
     const bool concentrated = testEchoShape(pos, static_cast<const float*>(mxGetData(prhs[0])), n);
     gateway::setScalarOutput(nlhs, plhs, 0, concentrated ? 1.0 : 0.0);
 }

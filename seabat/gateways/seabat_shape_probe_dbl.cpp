@@ -33,10 +33,7 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const std::uint32_t n = gateway::countOf(fn, 1, "amplitudes", mexutil::vectorLength(prhs[1]));
 
     CallBuffers buffers(g_state);
-    std::uint32_t* pos = buffers.scratch<std::uint32_t>(n);
-    const double* in = mxGetPr(prhs[0]);
-    for (std::size_t i = 0; i < n; ++i)
-        pos[i] = gateway::toU32Bits(in[i]);
+    const std::uint32_t* pos = gateway::truncatedPositions(prhs[0], n, buffers);
     float barycentre;
     std::memcpy(&barycentre, mxGetData(prhs[4]), sizeof barycentre);
     std::uint32_t start = 0, length = 0;

@@ -172,6 +172,23 @@ void widenMaskAcrossBeams(DetectionState& st, const std::uint32_t* beams, std::u
     }
 }
 
+namespace {
+
+// The windows of one beam around its valid centres: coarse range (extended
+// below near R0 when asked), secondary range, interpolated centre.
+void addCentreWindows(DetectionState& st, std::uint32_t b, std::uint32_t minHalfWidth, std::uint32_t half,
+                      float factor, std::uint16_t margin, float r0Full, bool extendFirst)
+{
+    const float centres[] = {st.ranges.beamRange[b], st.ranges.secondaryRange[b], st.mask.maskCentre[b]};
+    for (int k = 0; k < 3; ++k) {
+        if (isValid(centres[k]))
+            addBeamMaskWindow(st, b, k == 2 ? std::floor(centres[k]) : centres[k], minHalfWidth, half, half, factor,
+                              margin, r0Full, extendFirst && k == 0);
+    }
+}
+
+}  // namespace
+
 bool buildAmplitudeMask7111(DetectionState& st)
 {
     const std::uint32_t n = st.ping.beamCount;
@@ -246,13 +263,7 @@ bool buildAmplitudeMask7111(DetectionState& st)
         mk.beamMaskStart[b] = m;
         mk.beamMaskEnd[b] = 0;
         if (hw != 0) {
-            if (isValid(rg.beamRange[b]))
-                addBeamMaskWindow(st, b, rg.beamRange[b], minHalfWidth, hw, hw, 1.25f, margin, r0Full, true);
-            if (isValid(rg.secondaryRange[b]))
-                addBeamMaskWindow(st, b, rg.secondaryRange[b], minHalfWidth, hw, hw, 1.25f, margin, r0Full, false);
-            if (isValid(mk.maskCentre[b]))
-                addBeamMaskWindow(st, b, std::floor(mk.maskCentre[b]), minHalfWidth, hw, hw, 1.25f, margin, r0Full,
-                                  false);
+            addCentreWindows(st, b, minHalfWidth, hw, 1.25f, margin, r0Full, true);
             copyRawSpan(st, b, mk.beamMaskStart[b], mk.beamMaskEnd[b]);
         }
         mk.beamMaskStart[b] = 0;
@@ -388,14 +399,7 @@ bool buildAmplitudeMask7150(DetectionState& st)
     mk.maskEndSample = 0;
     for (std::uint32_t b = 0; b < n; ++b) {
         const std::uint32_t w = ceilPositiveU32(y[b]);
-        const std::uint32_t beam = b;
-        if (isValid(rg.beamRange[b]))
-            addBeamMaskWindow(st, beam, rg.beamRange[b], minHalfWidth, w, w, 1.15f, margin, r0Full, false);
-        if (isValid(rg.secondaryRange[b]))
-            addBeamMaskWindow(st, beam, rg.secondaryRange[b], minHalfWidth, w, w, 1.15f, margin, r0Full, false);
-        if (isValid(mk.maskCentre[b]))
-            addBeamMaskWindow(st, beam, std::floor(mk.maskCentre[b]), minHalfWidth, w, w, 1.15f, margin, r0Full,
-                              false);
+        addCentreWindows(st, b, minHalfWidth, w, 1.15f, margin, r0Full, false);
     }
     widenMaskAcrossBeams(st, list, n, 5);
     return true;

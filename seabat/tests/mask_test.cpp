@@ -284,3 +284,37 @@ TEST(Mask7111, ListAndGapFilling)
         EXPECT_EQ(f.st.mask.beamMaskEnd[10], 0u);
     }
 }
+
+TEST(Mask7150, IncidenceSpreadReachesTenBeamsInsideTheFan)
+{
+    // 40 beams at a constant coarse range, angles 0.3 + 0.01 b except two
+    // beams thrown to -0.5 (beams 5 and 34): the beams before them (4 and
+    // 33) see the seabed at a grazing incidence and get a large incidence
+    // term. Beams 10..28 (10 to N - 12) take the largest term within 10
+    // beams, so 10..14 and 23..28 grow; beams 6..9 and 29..32 lie within
+    // reach too but keep their own.
+    const std::uint32_t n = 40, m = 2000;
+    MaskFixture f(n, m, 7150);
+    DetectionState& st = f.st;
+    st.reduced.decimation = 16;
+    st.ranges.r0 = 50.0f;
+    st.params.beamAperture = 0.04f;
+    for (std::uint32_t b = 0; b < n; ++b) {
+        st.ranges.beamRange[b] = 60.0f;
+        st.ranges.secondaryRange[b] = invalidFloat();
+        st.ping.beamAngle[b] = (b == 5 || b == 34) ? -0.5f : 0.3f + 0.01f * static_cast<float>(b);
+    }
+    ASSERT_TRUE(buildAmplitudeMask7150(st));
+    const std::uint32_t* hw = st.mask.maskHalfWidth;
+    for (std::uint32_t b = 10; b <= 14; ++b)
+        EXPECT_GT(hw[b], 3 * hw[9]) << "beam " << b;
+    for (std::uint32_t b = 23; b <= 28; ++b)
+        EXPECT_GT(hw[b], 3 * hw[29]) << "beam " << b;
+    for (std::uint32_t b : {6u, 7u, 8u, 9u, 15u, 18u, 22u, 29u, 30u, 32u})
+        EXPECT_LT(hw[b], hw[12] / 3) << "beam " << b;
+    // Every beam's coarse range is masked, copied from the raw ping.
+    for (std::uint32_t b = 0; b < n; ++b) {
+        EXPECT_EQ(st.planes.maskedPlane.rows[951][b], f.raw(951, b)) << "beam " << b;
+    }
+    EXPECT_EQ(st.ranges.beamRange[0], 951.0f);
+}
