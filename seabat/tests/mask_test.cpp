@@ -60,10 +60,11 @@ TEST(MaskCentres, Cases)
         std::vector<float> out(n);
         interpolateMaskCentres(f.st, out.data());
         for (std::uint32_t b = 0; b < n; ++b) {
-            if (std::isnan(c.centre[b]))
+            if (std::isnan(c.centre[b])) {
                 EXPECT_EQ(bitsOf(out[b]), kInvalidBits) << c.what << " beam " << b;
-            else
+            } else {
                 EXPECT_FLOAT_EQ(out[b], c.centre[b]) << c.what << " beam " << b;
+            }
         }
     }
     EXPECT_EQ(fullResolution(10.0f, 4), 37.0f);
@@ -109,8 +110,9 @@ TEST(MaskWindow, Cases)
             for (std::uint32_t s = 0; s < m; ++s) {
                 const bool inside = model != 7111 && s >= c.lo && s < c.hi;
                 ASSERT_EQ(f.masked(s, 1), inside) << "sample " << s;
-                if (inside)
+                if (inside) {
                     EXPECT_EQ(f.st.planes.maskedPlane.rows[s][1], f.raw(s, 1));
+                }
                 EXPECT_FALSE(f.masked(s, 0));
             }
         }
@@ -130,8 +132,9 @@ TEST(MaskWidening, SpreadsToTwoListedBeamsEachSide)
     for (std::uint32_t b = 0; b < 11; ++b) {
         const bool spread = b >= 2 && b % 2 == 0;
         EXPECT_EQ(f.masked(2, b), spread) << "beam " << b;
-        if (spread && b != 6)
+        if (spread && b != 6) {
             EXPECT_EQ(f.st.planes.maskedPlane.rows[2][b], f.raw(2, b)) << "beam " << b;
+        }
         for (std::uint32_t s : {0u, 1u, 3u})
             EXPECT_FALSE(f.masked(s, b));
     }
@@ -168,17 +171,20 @@ TEST(BeamSelection, Cases)
                 EXPECT_GE(b, 1u);
                 EXPECT_LE(b, 300u);
             }
-            if (c.first == -100.25 * step)
+            if (c.first == -100.25 * step) {
                 EXPECT_EQ(b % 2, 0u) << "beam " << b;
+            }
         }
-        if (c.n < 300)
+        if (c.n < 300) {
             EXPECT_EQ(count, c.n);
-        else
+        } else {
             EXPECT_LE(count, 201u);
-        if (c.first == -100.25 * step)
+        }
+        if (c.first == -100.25 * step) {
             EXPECT_EQ(count, 150u);
-        else if (c.n >= 300)
+        } else if (c.n >= 300) {
             EXPECT_GT(count, 100u);
+        }
     }
 }
 
@@ -276,8 +282,9 @@ TEST(Mask7111, ListAndGapFilling)
         // beams between the listed ones only when the gaps are filled.
         EXPECT_TRUE(f.masked(77, 10));
         EXPECT_EQ(f.st.planes.maskedPlane.rows[77][10], f.raw(77, 10));
-        if (c.listed == 2)
+        if (c.listed == 2) {
             EXPECT_EQ(f.masked(77, 15), c.gapsFilled);
+        }
         EXPECT_EQ(f.masked(77, 5), c.gapsFilled);
         EXPECT_EQ(f.masked(77, c.n - 1), c.gapsFilled);
         EXPECT_EQ(f.st.mask.beamMaskStart[10], 0u);
