@@ -9,7 +9,12 @@ function(sonar_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}")
+  # A scratch folder of its own (GoogleTest's TempDir()), so builds and test
+  # runs side by side never share a file.
+  set(tmp ${CMAKE_CURRENT_BINARY_DIR}/test-tmp/${name})
+  file(MAKE_DIRECTORY ${tmp})
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}"
+      ENVIRONMENT_MODIFICATION "TEST_TMPDIR=set:${tmp}")
 endfunction()
 
 # sonar_qt_test_home(NAME LABEL <label> ENV <var>)
