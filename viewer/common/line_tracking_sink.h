@@ -27,4 +27,12 @@ private:
     bool m_atLineStart = true;
 };
 
+namespace detail {
+// Holds a view's line-tracking sink, which must exist before the view's base is built over it.
+struct LineTrackingSinkHolder {
+    explicit LineTrackingSinkHolder(TextSink& sink) : m_lineSink(sink) {}
+    LineTrackingSink m_lineSink;
+};
+}  // namespace detail
+
 }  // namespace daskel

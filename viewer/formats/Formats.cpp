@@ -24,7 +24,7 @@ std::unique_ptr<CBaseDaskel> BaseView(CDaskelDoc& doc, TextSink& sink, Prompt& p
 
 void RegisterDaskelFormats(FormatRegistry& registry) {
     registry.Register({129, "Daskel xtf", "XTF Files(*.xtf)", {".xtf"}, "Triron ISIS xtf File",
-                       "Daskel xtf LogFile", MakeXtfDocument, BaseView});
+                       "Daskel xtf LogFile", MakeXtfDocument, MakeXtfView});
     registry.Register({131, "Daskel raw", "Log Files (*.raw)", {".raw"}, " Reson raw File", "Daskel raw LogFile",
                        MakeRawDocument, MakeRawView});
     // ".em3" files are EM datagram files too: they go to the EM type, not to XTF.

@@ -112,7 +112,7 @@ void C7kDaskel::ShowRecordHeader(CBaseDaskel& out, const C7kData& record, const 
     out.AddField("Fragments no.", r.u32(s7k::kFragmentNumber), true);
     if (flags & 1) {
         r.require(r.size() >= 4 ? r.size() - 4 : r.size(), 4);
-        out.AddField("Checksum", record.ChecksumHolds() ? "OK" : "Wrong", true);
+        out.AddField("Checksum", options.checksumHeld && record.ChecksumHolds() ? "OK" : "Wrong", true);
     }
     out.AddText("\r\n");
 }

@@ -21,6 +21,7 @@ struct S7kDisplayOptions {
     bool showSonarId = true;  // false: "Sonar Id" reads "--not shown--" and its eight bytes are not read
     bool show7006Tail = true;  // false: 7006 ends with one line break after its beam rows (no filter table, no optional data)
     bool show7008OptionalData = true;  // false: 7008 never shows its optional data
+    bool checksumHeld = true;  // false: the bytes held end before the record's own end, so its checksum reads "Wrong"
 };
 
 // A display of one record type's data section, written after the header block
