@@ -43,10 +43,18 @@ const CarriedDisplay kSnippetCarried[] = {
 
 void CXtfDaskel::ShowBathyPacket(const XtfItem& packet) {
     switch (GetSeaBatPacketType(packet.data, packet.size)) {
-        case 0x13: ShowSeaBat13Packet(packet); break;
-        case 0x18: ShowSeaBat18Packet(packet); break;
-        case 0x19: ShowSeaBat19Packet(packet); break;
-        default: ShowUndecodedSeaBat(packet); break;
+        case 0x13:
+            ShowSeaBat13Packet(packet);
+            break;
+        case 0x18:
+            ShowSeaBat18Packet(packet);
+            break;
+        case 0x19:
+            ShowSeaBat19Packet(packet);
+            break;
+        default:
+            ShowUndecodedSeaBat(packet);
+            break;
     }
 }
 
@@ -77,32 +85,20 @@ void CXtfDaskel::ShowSeaBatType13(const CXtfSeaBatType13& d) {
         AddTitle("Invalid Subchannel Header", false);
         return;
     }
-    // Each field is shown only when the copy holds it (offsets from the sub-packet's start).
-    auto one = [&](uint64_t at, uint64_t width, const char* label, auto v) {
-        r.require(kSub + at, width);
-        AddField(label, v, true);
-    };
-    auto two = [&](uint64_t lo, uint64_t lw, const char* left, auto lv, const char* sep, uint64_t ro, uint64_t rw,
-                   const char* right, auto rv) {
-        r.require(kSub + lo, lw);
-        AddField(left, lv, false);
-        AddText(sep);
-        r.require(kSub + ro, rw);
-        AddField(right, rv, true);
-    };
-    one(4, 1, "Packet Type", d.m_packetType13);
-    one(5, 1, "Sub Packet Type", d.m_subPacketType13);
-    two(14, 2, "Latency    ", d.m_latency, "\t\t", 31, 1, "TVG Spread", d.m_tvgSpread * 0.25);
+    OneField(r, kSub + 4, 1, "Packet Type", d.m_packetType13);
+    OneField(r, kSub + 5, 1, "Sub Packet Type", d.m_subPacketType13);
+    TwoFields(r, kSub + 14, 2, "Latency    ", d.m_latency, "\t\t", kSub + 31, 1, "TVG Spread", d.m_tvgSpread * 0.25);
     const int date = static_cast<int>(d.m_date);
-    two(10, 4, "Date (s/ms)", Format("%04d %04d", date, date), "\t", 32, 1, "TVG Absorbtion", d.m_tvgAbsorbtion);
-    one(29, 2, "Projection Setting", d.m_projectionSetting);
-    one(33, 1, "Proj Beam Width(\xBA)", static_cast<float>(d.m_projBeamWidth) / 10.0f);
-    one(16, 2, "Programmed Vel(ms)", d.m_programmedVelocity);
-    one(18, 2, "Sample Rate", d.m_sampleRate);
-    one(21, 2, "Ping Rate (Hz)\t", static_cast<float>(d.m_pingRate) / 1000.0f);
-    one(23, 2, "Range (m's)", d.m_range);
-    two(27, 2, "Gain", GainText(d.m_gain), "\t\t", 34, 2, "Number Od Beams", d.m_numberOfBeams);
-    one(25, 2, "Power", PowerText(d.m_power, d.m_gain));
+    TwoFields(r, kSub + 10, 4, "Date (s/ms)", Format("%04d %04d", date, date), "\t", kSub + 32, 1, "TVG Absorbtion",
+              d.m_tvgAbsorbtion);
+    OneField(r, kSub + 29, 2, "Projection Setting", d.m_projectionSetting);
+    OneField(r, kSub + 33, 1, "Proj Beam Width(\xBA)", static_cast<float>(d.m_projBeamWidth) / 10.0f);
+    OneField(r, kSub + 16, 2, "Programmed Vel(ms)", d.m_programmedVelocity);
+    OneField(r, kSub + 18, 2, "Sample Rate", d.m_sampleRate);
+    OneField(r, kSub + 21, 2, "Ping Rate (Hz)\t", static_cast<float>(d.m_pingRate) / 1000.0f);
+    OneField(r, kSub + 23, 2, "Range (m's)", d.m_range);
+    TwoFields(r, kSub + 27, 2, "Gain", GainText(d.m_gain), "\t\t", kSub + 34, 2, "Number Od Beams", d.m_numberOfBeams);
+    OneField(r, kSub + 25, 2, "Power", PowerText(d.m_power, d.m_gain));
     AddText("\r\n\r\n");
     if (m_bShowRaw) ShowBeamTable(d);
     if (d.m_decodeEnds) throw *d.m_decodeEnds;
@@ -116,35 +112,31 @@ void CXtfDaskel::ShowSeaBatLayout18(const CXtfSeaBatType18Layout& d, const CXtfS
     const BoundedReader r(d.m_pPacket, d.m_nPacketSize);
     AddHeading("Bathymetry Data", true);
     AddText("\r\n");
-    auto two = [&](uint64_t lo, uint64_t lw, const char* left, auto lv, const char* sep, uint64_t ro, uint64_t rw,
-                   const char* right, auto rv) {
-        r.require(kSub + lo, lw);
-        AddField(left, lv, false);
-        AddText(sep);
-        r.require(kSub + ro, rw);
-        AddField(right, rv, true);
-    };
-    two(4, 1, "Packet Type", static_cast<uint8_t>(d.m_packetType), "\t\t", 40, 2, "Pulse Width(us)", d.m_pulseWidth);
-    two(6, 2, "Latency    ", d.m_latency, "\t\t", 42, 1, "TVG Spread", d.m_tvgSpread);
-    two(8, 8, "Date (s/ms)",
-        Format("%d %d", static_cast<int>(d.m_dateSeconds), static_cast<int>(d.m_dateMilliseconds)), "\t", 43, 1,
-        "TVG Absorbtion", static_cast<uint16_t>(d.m_tvgAbsorbtion));
-    two(16, 4, "PingNumber", static_cast<int32_t>(d.m_sonarPingNumber), "\t\t", 44, 1, "Projection Type",
-        static_cast<uint16_t>(d.m_projectionType));
-    two(20, 4, "Sonar Id", Format("Ox%08x", static_cast<unsigned>(d.m_sonarId)), "\t", 45, 1, "Proj Beam Width",
-        static_cast<float>(d.m_projBeamWidth) / 10.0f);
-    two(24, 2, "Sonar Model", d.m_sonarModel, "\t\t", 46, 4, "Beam Spacing", d.m_beamSpacing);
-    two(26, 2, "Sonar Frequency", d.m_sonarFrequency, "\t\t", 50, 2, "Sonar Pitch", d.m_sonarPitch);
-    two(28, 2, "Sound Velocity", d.m_sonarSoundVelocity, "\t\t", 52, 2, "Range Gate - min", d.m_rangeGateMin);
-    two(30, 2, "Sample Rate", d.m_sampleRate, "\t\t", 54, 2, "Range Gate - max", d.m_rangeGateMax);
-    two(32, 2, "Ping Rate", static_cast<float>(d.m_pingRate) / 1000.0f, type19 ? "\t\t" : "\t", 56, 2,
-        "Depth Gate - min", d.m_depthGateMin);
-    two(34, 2, "Range", d.m_range, "\t\t", 58, 2, "Depth Gate - max", d.m_depthGateMax);
-    two(36, 2, "Power", d.m_power, "\t\t", 64, 2, "Sonar Temperature", d.m_sonarTemperature);
-    two(38, 2, "Gain", GainText(d.m_gain), "\t\t", 66, 2, "Number Od Beams", d.m_numberOfBeams);
+    TwoFields(r, kSub + 4, 1, "Packet Type", static_cast<uint8_t>(d.m_packetType), "\t\t", kSub + 40, 2,
+              "Pulse Width(us)", d.m_pulseWidth);
+    TwoFields(r, kSub + 6, 2, "Latency    ", d.m_latency, "\t\t", kSub + 42, 1, "TVG Spread", d.m_tvgSpread);
+    TwoFields(r, kSub + 8, 8, "Date (s/ms)",
+              Format("%d %d", static_cast<int>(d.m_dateSeconds), static_cast<int>(d.m_dateMilliseconds)), "\t",
+              kSub + 43, 1, "TVG Absorbtion", static_cast<uint16_t>(d.m_tvgAbsorbtion));
+    TwoFields(r, kSub + 16, 4, "PingNumber", static_cast<int32_t>(d.m_sonarPingNumber), "\t\t", kSub + 44, 1,
+              "Projection Type", static_cast<uint16_t>(d.m_projectionType));
+    TwoFields(r, kSub + 20, 4, "Sonar Id", Format("Ox%08x", static_cast<unsigned>(d.m_sonarId)), "\t", kSub + 45, 1,
+              "Proj Beam Width", static_cast<float>(d.m_projBeamWidth) / 10.0f);
+    TwoFields(r, kSub + 24, 2, "Sonar Model", d.m_sonarModel, "\t\t", kSub + 46, 4, "Beam Spacing", d.m_beamSpacing);
+    TwoFields(r, kSub + 26, 2, "Sonar Frequency", d.m_sonarFrequency, "\t\t", kSub + 50, 2, "Sonar Pitch",
+              d.m_sonarPitch);
+    TwoFields(r, kSub + 28, 2, "Sound Velocity", d.m_sonarSoundVelocity, "\t\t", kSub + 52, 2, "Range Gate - min",
+              d.m_rangeGateMin);
+    TwoFields(r, kSub + 30, 2, "Sample Rate", d.m_sampleRate, "\t\t", kSub + 54, 2, "Range Gate - max",
+              d.m_rangeGateMax);
+    TwoFields(r, kSub + 32, 2, "Ping Rate", static_cast<float>(d.m_pingRate) / 1000.0f, type19 ? "\t\t" : "\t",
+              kSub + 56, 2, "Depth Gate - min", d.m_depthGateMin);
+    TwoFields(r, kSub + 34, 2, "Range", d.m_range, "\t\t", kSub + 58, 2, "Depth Gate - max", d.m_depthGateMax);
+    TwoFields(r, kSub + 36, 2, "Power", d.m_power, "\t\t", kSub + 64, 2, "Sonar Temperature", d.m_sonarTemperature);
+    TwoFields(r, kSub + 38, 2, "Gain", GainText(d.m_gain), "\t\t", kSub + 66, 2, "Number Od Beams", d.m_numberOfBeams);
     if (type19) {
-        two(60, 1, "Range Filter", OnOff(type19->m_filterFlags & 1), "\t\t", 60, 1, "Depth Filter",
-            OnOff(type19->m_filterFlags & 2));
+        TwoFields(r, kSub + 60, 1, "Range Filter", OnOff(type19->m_filterFlags & 1), "\t\t", kSub + 60, 1,
+                  "Depth Filter", OnOff(type19->m_filterFlags & 2));
         r.require(kSub + 61, 1);
         AddField("Roll Stabilisation", OnOff(type19->m_rollStabilised & 1), false);
         AddText("\t\t");
@@ -193,8 +185,10 @@ void CXtfDaskel::ShowCarriedRecord(const XtfItem& packet, bool snippet) {
         for (const CarriedDisplay& d : table)
             if (d.type == type) d.show(*this, record.reader(), options);
     };
-    if (snippet) dispatch(kSnippetCarried);
-    else dispatch(kBathyCarried);
+    if (snippet)
+        dispatch(kSnippetCarried);
+    else
+        dispatch(kBathyCarried);
 }
 
 void CXtfDaskel::Show7125BathyPacket(const XtfItem& packet) {

@@ -66,24 +66,15 @@ const FieldRow kFileHeaderFields[] = {
 };
 
 const FieldRow kChannelInfoFields[] = {
-    {0, FieldType::U8, "Channel Type"},
-    {1, FieldType::U8, "Sub Channel Number"},
-    {2, FieldType::U16, "Correction Flags"},
-    {4, FieldType::U16, "UniPolar"},
-    {6, FieldType::U16, "Bytes Per Sample"},
-    {8, FieldType::U32, "Samples Per Channel"},
-    {12, FieldType::Text, "Channel Name", 16},
-    {28, FieldType::F32, "Voltage Scale"},
-    {32, FieldType::F32, "Frequency"},
-    {36, FieldType::F32, "Beam Angle"},
-    {40, FieldType::F32, "Tilt Angle"},
-    {44, FieldType::F32, "Beam Width"},
-    {48, FieldType::F32, "Offset X"},
-    {52, FieldType::F32, "Offset Y"},
-    {56, FieldType::F32, "Offset Z  "},
-    {60, FieldType::F32, "OffsetYaw"},
-    {64, FieldType::F32, "OffsetPitch"},
-    {68, FieldType::F32, "OffsetRoll"},
+    {0, FieldType::U8, "Channel Type"},        {1, FieldType::U8, "Sub Channel Number"},
+    {2, FieldType::U16, "Correction Flags"},   {4, FieldType::U16, "UniPolar"},
+    {6, FieldType::U16, "Bytes Per Sample"},   {8, FieldType::U32, "Samples Per Channel"},
+    {12, FieldType::Text, "Channel Name", 16}, {28, FieldType::F32, "Voltage Scale"},
+    {32, FieldType::F32, "Frequency"},         {36, FieldType::F32, "Beam Angle"},
+    {40, FieldType::F32, "Tilt Angle"},        {44, FieldType::F32, "Beam Width"},
+    {48, FieldType::F32, "Offset X"},          {52, FieldType::F32, "Offset Y"},
+    {56, FieldType::F32, "Offset Z  "},        {60, FieldType::F32, "OffsetYaw"},
+    {64, FieldType::F32, "OffsetPitch"},       {68, FieldType::F32, "OffsetRoll"},
 };
 
 // The packet header lines of position and attitude packets.
@@ -94,7 +85,7 @@ const FieldRow kPacketHeaderFields[] = {
 };
 
 const FieldRow kPositionFields[] = {
-    {22, FieldType::F64, "X position"},  {30, FieldType::F64, "Y position"}, {38, FieldType::F64, "Z position"},
+    {22, FieldType::F64, "X position"}, {30, FieldType::F64, "Y position"}, {38, FieldType::F64, "Z position"},
     {46, FieldType::U8, "Height used"}, {47, FieldType::U8, "Units type"},
 };
 
@@ -121,9 +112,14 @@ int64_t SortKey(XtfKey key, const XtfItem& item) {
     const uint8_t type = r.u8(2);
     uint64_t at = 0;
     switch (key) {
-        case XtfKey::PacketType: return type;
-        case XtfKey::PacketNumber: at = kPacketNumber; break;
-        case XtfKey::TimeTag: at = TimeTagOffset(type); break;
+        case XtfKey::PacketType:
+            return type;
+        case XtfKey::PacketNumber:
+            at = kPacketNumber;
+            break;
+        case XtfKey::TimeTag:
+            at = TimeTagOffset(type);
+            break;
     }
     return r.has(at, 4) ? static_cast<int64_t>(r.u32(at)) : 0;
 }
@@ -253,14 +249,29 @@ void CXtfDaskel::ShowRecord(std::size_t record) {
     if (!item.data) return;
     try {
         switch (kind) {
-            case XTF_KIND_HEADER: ShowFileHeader(item); break;
-            case XTF_KIND_POSITION: ShowPositionPacket(item); break;
-            case XTF_KIND_ATTITUDE: ShowAttitudePacket(item); break;
-            case XTF_KIND_BATHY: ShowBathyPacket(item); break;
-            case XTF_KIND_7125_BATHY: Show7125BathyPacket(item); break;
-            case XTF_KIND_7125_SNIPPET: Show7125SnippetPacket(item); break;
-            case XTF_KIND_SONAR: ShowSonarPacket(item); break;
-            default: break;
+            case XTF_KIND_HEADER:
+                ShowFileHeader(item);
+                break;
+            case XTF_KIND_POSITION:
+                ShowPositionPacket(item);
+                break;
+            case XTF_KIND_ATTITUDE:
+                ShowAttitudePacket(item);
+                break;
+            case XTF_KIND_BATHY:
+                ShowBathyPacket(item);
+                break;
+            case XTF_KIND_7125_BATHY:
+                Show7125BathyPacket(item);
+                break;
+            case XTF_KIND_7125_SNIPPET:
+                Show7125SnippetPacket(item);
+                break;
+            case XTF_KIND_SONAR:
+                ShowSonarPacket(item);
+                break;
+            default:
+                break;
         }
     } catch (const RecordEnds& ends) {
         AddNote(ends);
@@ -268,13 +279,6 @@ void CXtfDaskel::ShowRecord(std::size_t record) {
         // The packet object could not be made: nothing of it is shown, the program goes on.
         GetPrompt().Message(TimeErrorText(e), MessageIcon::Exclamation);
     }
-}
-
-template <class L, class R>
-void CXtfDaskel::Line(const char* left, L leftValue, const char* separator, const char* right, R rightValue) {
-    AddField(left, leftValue, false);
-    AddText(separator);
-    AddField(right, rightValue, true);
 }
 
 void CXtfDaskel::ShowFileHeader(const XtfItem& header) {
@@ -327,7 +331,7 @@ void CXtfDaskel::ShowPingHeader(const CXtfBathyData& p) {
     ClearText();
     const char* title = p.m_headerType == XTF_HEADER_BATHY        ? "Bathymetry Record"
                         : p.m_headerType == XTF_HEADER_7125_BATHY ? "7125 Bathymetry Record"
-                                                                   : "SideScan Record";
+                                                                  : "SideScan Record";
     AddTitle(title, true);
     AddText("\r\n");
     r.require(3, 1);
@@ -342,60 +346,46 @@ void CXtfDaskel::ShowPingHeader(const CXtfBathyData& p) {
              true);
     AddText("\r\n");
 
-    // One line of two fields, each checked against the copy first.
-    auto line = [&](uint64_t lo, const char* left, auto lv, const char* sep, uint64_t ro, const char* right, auto rv) {
-        r.require(lo, sizeof(lv));
-        AddField(left, lv, false);
-        AddText(sep);
-        r.require(ro, sizeof(rv));
-        AddField(right, rv, true);
-    };
-    auto one = [&](uint64_t at, uint64_t width, const char* label, auto v) {
-        r.require(at, width);
-        AddField(label, v, true);
-    };
-    line(24, "CurrentLine", p.m_currentLine, "\t\t", 32, "Sound Velocity", p.m_soundVelocity);
-    line(26, "EventNum", p.m_eventNum, "\t\t", 36, "Ocean Tide", p.m_oceanTide);
-    one(28, 4, "Ping Number", p.m_pingNumber);
+    TwoFields(r, 24, 2, "CurrentLine", p.m_currentLine, "\t\t", 32, 4, "Sound Velocity", p.m_soundVelocity);
+    TwoFields(r, 26, 2, "EventNum", p.m_eventNum, "\t\t", 36, 4, "Ocean Tide", p.m_oceanTide);
+    OneField(r, 28, 4, "Ping Number", p.m_pingNumber);
     AddText("\r\n");
-    line(44, "Conductivity Freq", p.m_conductivityFreq, "\t", 60, "Conductivity", p.m_conductivity);
-    line(48, "Temperature Freq", p.m_temperatureFreq, "\t", 64, "Water Temperature", p.m_waterTemperature);
-    line(52, "Pressure Freq", p.m_pressureFreq, "\t", 68, "Pressure", p.m_pressure);
-    line(56, "Pressure Temp", p.m_pressureTemp, "\t", 72, "Comp Sound Velocity", p.m_compSoundVelocity);
+    TwoFields(r, 44, 4, "Conductivity Freq", p.m_conductivityFreq, "\t", 60, 4, "Conductivity", p.m_conductivity);
+    TwoFields(r, 48, 4, "Temperature Freq", p.m_temperatureFreq, "\t", 64, 4, "Water Temperature",
+              p.m_waterTemperature);
+    TwoFields(r, 52, 4, "Pressure Freq", p.m_pressureFreq, "\t", 68, 4, "Pressure", p.m_pressure);
+    TwoFields(r, 56, 4, "Pressure Temp", p.m_pressureTemp, "\t", 72, 4, "Comp Sound Velocity", p.m_compSoundVelocity);
     AddText("\r\n");
-    line(76, "Mag X", p.m_magX, "\t", 88, "AuxVal1 ", p.m_auxVal[0]);
-    line(80, "Mag Y", p.m_magY, "\t", 92, "AuxVal2 ", p.m_auxVal[1]);
-    line(84, "Mag Z", p.m_magZ, "\t", 96, "AuxVal3 ", p.m_auxVal[2]);
+    TwoFields(r, 76, 4, "Mag X", p.m_magX, "\t", 88, 4, "AuxVal1 ", p.m_auxVal[0]);
+    TwoFields(r, 80, 4, "Mag Y", p.m_magY, "\t", 92, 4, "AuxVal2 ", p.m_auxVal[1]);
+    TwoFields(r, 84, 4, "Mag Z", p.m_magZ, "\t", 96, 4, "AuxVal3 ", p.m_auxVal[2]);
     AddField("     ", "     ", false);
     AddText("\t\t");
-    one(100, 4, "AuxVal4 ", p.m_auxVal[3]);
-    line(112, "Speed Log ", p.m_speedLog, "\t", 104, "AuxVal5 ", p.m_auxVal[4]);
-    line(116, "Turbity", p.m_turbity, "\t", 108, "AuxVal6 ", p.m_auxVal[5]);
+    OneField(r, 100, 4, "AuxVal4 ", p.m_auxVal[3]);
+    TwoFields(r, 112, 4, "Speed Log ", p.m_speedLog, "\t", 104, 4, "AuxVal5 ", p.m_auxVal[4]);
+    TwoFields(r, 116, 4, "Turbity", p.m_turbity, "\t", 108, 4, "AuxVal6 ", p.m_auxVal[5]);
     AddText("\r\n");
-    // The coordinates are shown in single precision.
-    r.require(128, 8);
-    line(120, "Ship Speed", p.m_shipSpeed, "\t", 128, "Latitude/Northing", Narrow(p.m_shipLatitude));
-    r.require(136, 8);
-    line(124, "Ship Gyro", p.m_shipGyro, "\t", 136, "Longitude/Easting", Narrow(p.m_shipLongitude));
+    // The coordinates are f64 in the packet, shown in single precision.
+    TwoFields(r, 120, 4, "Ship Speed", p.m_shipSpeed, "\t", 128, 8, "Latitude/Northing", Narrow(p.m_shipLatitude));
+    TwoFields(r, 124, 4, "Ship Gyro", p.m_shipGyro, "\t", 136, 8, "Longitude/Easting", Narrow(p.m_shipLongitude));
     AddText("\r\n");
-    one(148, 3, "Nav Time",
-        Format("%2.2d:%2.2d:%2.2d", static_cast<int>(p.m_fixHour), static_cast<int>(p.m_fixMinute),
-               static_cast<int>(p.m_fixSecond)));
-    r.require(160, 8);
-    line(232, "Nav Fix ", p.m_navFix, "\t", 160, "Latitude/Northing", Narrow(p.m_sensorLatitude));
-    r.require(168, 8);
-    line(152, "Sensor Speed", p.m_sensorSpeed, "\t", 168, "Longitude/Easting", Narrow(p.m_sensorLongitude));
-    one(156, 4, "Kilometers Pipe", p.m_kilometersPipe);
+    OneField(r, 148, 3, "Nav Time",
+             Format("%2.2d:%2.2d:%2.2d", static_cast<int>(p.m_fixHour), static_cast<int>(p.m_fixMinute),
+                    static_cast<int>(p.m_fixSecond)));
+    TwoFields(r, 232, 4, "Nav Fix ", p.m_navFix, "\t", 160, 8, "Latitude/Northing", Narrow(p.m_sensorLatitude));
+    TwoFields(r, 152, 4, "Sensor Speed", p.m_sensorSpeed, "\t", 168, 8, "Longitude/Easting",
+              Narrow(p.m_sensorLongitude));
+    OneField(r, 156, 4, "Kilometers Pipe", p.m_kilometersPipe);
     AddText("\r\n");
-    line(178, "Range To Fish", p.m_rangeToFish, "\t\t", 184, "Lay Back", p.m_layBack);
-    line(180, "Bearing To Fish", p.m_bearingToFish, "\t\t", 188, "Cable Tension", p.m_cableTension);
-    one(182, 2, "Cable Out", p.m_cableOut);
+    TwoFields(r, 178, 2, "Range To Fish", p.m_rangeToFish, "\t\t", 184, 4, "Lay Back", p.m_layBack);
+    TwoFields(r, 180, 2, "Bearing To Fish", p.m_bearingToFish, "\t\t", 188, 4, "Cable Tension", p.m_cableTension);
+    OneField(r, 182, 2, "Cable Out", p.m_cableOut);
     AddText("\r\n");
-    line(192, "Sensor Depth", p.m_sensorDepth, "\t", 204, "Sensor Pitch", p.m_sensorPitch);
-    line(196, "Sensor Altitude1", p.m_sensorAltitude1, "\t", 208, "Sensor Roll", p.m_sensorRoll);
-    line(200, "Sensor Altitude2", p.m_sensorAltitude2, "\t", 212, "Sensor Heading", p.m_sensorHeading);
+    TwoFields(r, 192, 4, "Sensor Depth", p.m_sensorDepth, "\t", 204, 4, "Sensor Pitch", p.m_sensorPitch);
+    TwoFields(r, 196, 4, "Sensor Altitude1", p.m_sensorAltitude1, "\t", 208, 4, "Sensor Roll", p.m_sensorRoll);
+    TwoFields(r, 200, 4, "Sensor Altitude2", p.m_sensorAltitude2, "\t", 212, 4, "Sensor Heading", p.m_sensorHeading);
     AddText("\r\n");
-    line(216, "Heave", p.m_heave, "\t", 228, "Dist Off Track\t", p.m_distOffTrack);
+    TwoFields(r, 216, 4, "Heave", p.m_heave, "\t", 228, 4, "Dist Off Track\t", p.m_distOffTrack);
     r.require(220, 4);
     AddField("Yaw", p.m_yaw, false);
     AddText("\t");
@@ -413,12 +403,13 @@ void CXtfDaskel::ShowSonarChannels(const CXtfSonarPing& ping) {
         const uint64_t h = ping.m_channelHeaders[c];
         AddText("\r\n");
         AddHeading(Format("Channel %d", static_cast<int>(c)), true);
+        // The walk counts a channel only when its whole header is held.
         const uint16_t number = r.u16(h);
-        Line("Channel Number ", number, "\t\t", "Seconds Pre Ping", r.f32(h + 20));
-        Line("Sample Method ", r.u16(h + 2), "\t\t", "Processing Flags", r.u32(h + 24));
-        Line("Slant Range", r.f32(h + 4), "\t", "Initial Gain Code", r.u16(h + 28));
-        Line("Ground Range", r.f32(h + 8), "\t", "Gain Code", r.u16(h + 30));
-        Line("Time Delay", r.f32(h + 12), "\t", "BandWidth", r.u16(h + 32));
+        TwoFields(r, h, 2, "Channel Number ", number, "\t\t", h + 20, 4, "Seconds Pre Ping", r.f32(h + 20));
+        TwoFields(r, h + 2, 2, "Sample Method ", r.u16(h + 2), "\t\t", h + 24, 4, "Processing Flags", r.u32(h + 24));
+        TwoFields(r, h + 4, 4, "Slant Range", r.f32(h + 4), "\t", h + 28, 2, "Initial Gain Code", r.u16(h + 28));
+        TwoFields(r, h + 8, 4, "Ground Range", r.f32(h + 8), "\t", h + 30, 2, "Gain Code", r.u16(h + 30));
+        TwoFields(r, h + 12, 4, "Time Delay", r.f32(h + 12), "\t", h + 32, 2, "BandWidth", r.u16(h + 32));
         AddField("Time Duration", r.f32(h + 16), false);
         AddText("\t");
         AddText("\r\n");

@@ -91,9 +91,22 @@ private:
     void AddNote(const RecordEnds& ends);
     // The one display of types 0x18 and 0x19; `type19` adds the filter lines.
     void ShowSeaBatLayout18(const CXtfSeaBatType18Layout& data, const CXtfSeaBatType19* type19);
-    // Left field, separator, right field with newline.
+    // One field with newline, shown only when the copy holds its `width` bytes at `at`.
+    template <class V>
+    void OneField(const BoundedReader& r, uint64_t at, uint64_t width, const char* label, V value) {
+        r.require(at, width);
+        AddField(label, value, true);
+    }
+    // Left field, separator, right field with newline; both checked before the line is written.
     template <class L, class R>
-    void Line(const char* left, L leftValue, const char* separator, const char* right, R rightValue);
+    void TwoFields(const BoundedReader& r, uint64_t leftAt, uint64_t leftWidth, const char* left, L leftValue,
+                   const char* separator, uint64_t rightAt, uint64_t rightWidth, const char* right, R rightValue) {
+        r.require(leftAt, leftWidth);
+        r.require(rightAt, rightWidth);
+        AddField(left, leftValue, false);
+        AddText(separator);
+        AddField(right, rightValue, true);
+    }
 };
 
 }  // namespace daskel

@@ -1,12 +1,17 @@
-// libFuzzer target: any bytes read as an XTF file, and every stored packet
-// decoded by every packet class; the bytes are also decoded as one packet.
+// libFuzzer target: any bytes read as an XTF file, every stored packet decoded
+// by every packet class and every row shown by the view with and without Show
+// Raw; the bytes are also decoded and shown as one packet of each kind.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "daskel/Testing.h"
+#include "xtf_format.h"
 #include "xtf_handler.h"
 #include "xtf_packets.h"
+#include "xtf_view.h"
 
 namespace {
 
@@ -23,6 +28,24 @@ void decodeAll(const uint8_t* data, uint64_t size) {
     daskel::GetSeaBatPacketType(p, size);
 }
 
+// Shows the bytes as a packet of each kind, with Show Raw on.
+void showAll(daskel::CXtfDaskel& view, const uint8_t* data, uint64_t size) {
+    std::vector<uint8_t> copy(data, data + size);
+    const daskel::XtfItem item{copy.data(), size};
+    using Show = void (daskel::CXtfDaskel::*)(const daskel::XtfItem&);
+    for (Show show : {&daskel::CXtfDaskel::ShowPositionPacket, &daskel::CXtfDaskel::ShowAttitudePacket,
+                      &daskel::CXtfDaskel::ShowSonarPacket, &daskel::CXtfDaskel::ShowBathyPacket,
+                      &daskel::CXtfDaskel::ShowSeaBat13Packet, &daskel::CXtfDaskel::ShowSeaBat18Packet,
+                      &daskel::CXtfDaskel::ShowSeaBat19Packet, &daskel::CXtfDaskel::ShowUndecodedSeaBat,
+                      &daskel::CXtfDaskel::Show7125BathyPacket, &daskel::CXtfDaskel::Show7125SnippetPacket}) {
+        try {
+            (view.*show)(item);
+        } catch (const daskel::RecordEnds&) {
+        } catch (const daskel::XtfTimeError&) {
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -35,11 +58,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;  // fmemopen refuses an empty buffer
     std::FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (!file) return 0;
-    daskel::CXtfHandler handler;
+    std::unique_ptr<daskel::CDaskelDoc> doc = daskel::MakeXtfDocument();
+    daskel::CXtfHandler& handler = *doc->HandlerAs<daskel::CXtfHandler>();
     daskel::NullProgress progress;
     handler.ReadPackets(file, progress);
     std::fclose(file);
     handler.GetFileName();
+    daskel::PlainTextSink sink;
+    daskel::RecordingPrompt prompt;
+    daskel::NullProgressHost host;
+    daskel::CXtfDaskel view(*doc, sink, prompt, host);
+    view.OnInitialUpdate();
+    for (bool raw : {false, true}) {
+        view.m_bShowRaw = raw;
+        for (size_t row = 0; row < view.Rows().size(); ++row) {
+            view.m_nSelected = -1;
+            view.SetCurrentRow(static_cast<int>(row));
+        }
+    }
+    view.m_bShowRaw = true;
+    showAll(view, data, size);
     for (const daskel::XtfPacketList* list :
          {&handler.positionList(), &handler.attitudeList(), &handler.bathyList(), &handler.bathy7125List(),
           &handler.snippet7125List(), &handler.sonarList()})

@@ -32,5 +32,8 @@ int main(int argc, char** argv) {
     int n = 0;
     for (const auto& packets : files)
         writeFile(dir + "/seed" + std::to_string(n++) + ".xtf", buildXtfFile(header, packets));
+    // Every display, and damaged packets of each kind.
+    writeFile(dir + "/views.xtf", buildXtfFile(viewsFileHeader(), viewsPackets()));
+    writeFile(dir + "/damaged.xtf", buildXtfFile(header, damagedPackets()));
     return 0;
 }
