@@ -71,6 +71,22 @@ void BM_CatToDevNull(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes));
 }
 
+// The reader alone: the file header and a copy of every packet.
+void BM_ReadFile(benchmark::State& state) {
+    daskel::NullProgress progress;
+    size_t packets = 0;
+    for (auto _ : state) {
+        auto handler = std::make_unique<daskel::CXtfHandler>();
+        if (!handler->ReadFile(g_path, g_prompt, progress)) state.SkipWithError("read failed");
+        packets = handler->sonarList().size() + handler->attitudeList().size() + handler->positionList().size();
+        state.PauseTiming();
+        handler.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes));
+    state.counters["packets"] = static_cast<double>(packets);
+}
+
 // What opening a document costs: the read, then the view's list rows and the header shown.
 // Closing it (freeing packets and rows) is left out of the time.
 void BM_OpenAndFillList(benchmark::State& state) {
@@ -93,6 +109,7 @@ void BM_OpenAndFillList(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CatToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_OpenAndFillList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Usage: xtf_bench [--xtf_bench_mb=N] [benchmark flags].
