@@ -59,21 +59,15 @@ void CXtfDaskel::ShowBathyPacket(const XtfItem& packet) {
 }
 
 void CXtfDaskel::ShowSeaBat13Packet(const XtfItem& packet) {
-    const CXtfSeaBatType13 data(packet.data, packet.size);
-    ShowPingHeader(data);
-    ShowSeaBatType13(data);
+    ShowDecoded<CXtfSeaBatType13>(packet, &CXtfDaskel::ShowSeaBatType13);
 }
 
 void CXtfDaskel::ShowSeaBat18Packet(const XtfItem& packet) {
-    const CXtfSeaBatType18 data(packet.data, packet.size);
-    ShowPingHeader(data);
-    ShowSeaBatType18(data);
+    ShowDecoded<CXtfSeaBatType18>(packet, &CXtfDaskel::ShowSeaBatType18);
 }
 
 void CXtfDaskel::ShowSeaBat19Packet(const XtfItem& packet) {
-    const CXtfSeaBatType19 data(packet.data, packet.size);
-    ShowPingHeader(data);
-    ShowSeaBatType19(data);
+    ShowDecoded<CXtfSeaBatType19>(packet, &CXtfDaskel::ShowSeaBatType19);
 }
 
 void CXtfDaskel::ShowSeaBatType13(const CXtfSeaBatType13& d) {

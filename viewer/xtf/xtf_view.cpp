@@ -295,34 +295,27 @@ void CXtfDaskel::ShowFileHeader(const XtfItem& header) {
     }
 }
 
-void CXtfDaskel::ShowPositionPacket(const XtfItem& packet) {
-    const BoundedReader r(packet.data, packet.size);
-    ClearText();
-    AddTitle("Position Record", true);
-    AddText("\r\n");
-    ShowFieldTable(*this, r, 0, kPacketHeaderFields);
-    AddText("\r\n");
-    ShowFieldTable(*this, r, 0, kPositionFields);
-    AddText("\r\n\r\n");
-    if (m_bShowRaw) ShowRawBinary(packet.data, std::min<uint64_t>(r.u32(10), packet.size));
-}
+void CXtfDaskel::ShowPositionPacket(const XtfItem& packet) { ShowNavigationPacket(packet, true); }
 
-void CXtfDaskel::ShowAttitudePacket(const XtfItem& packet) {
+void CXtfDaskel::ShowAttitudePacket(const XtfItem& packet) { ShowNavigationPacket(packet, false); }
+
+void CXtfDaskel::ShowNavigationPacket(const XtfItem& packet, bool position) {
     const BoundedReader r(packet.data, packet.size);
     ClearText();
-    AddTitle("Attitude Record", true);
+    AddTitle(position ? "Position Record" : "Attitude Record", true);
     AddText("\r\n");
     ShowFieldTable(*this, r, 0, kPacketHeaderFields);
     AddText("\r\n");
-    ShowFieldTable(*this, r, 0, kAttitudeFields);
+    if (position)
+        ShowFieldTable(*this, r, 0, kPositionFields);
+    else
+        ShowFieldTable(*this, r, 0, kAttitudeFields);
     AddText("\r\n\r\n");
     if (m_bShowRaw) ShowRawBinary(packet.data, std::min<uint64_t>(r.u32(10), packet.size));
 }
 
 void CXtfDaskel::ShowSonarPacket(const XtfItem& packet) {
-    const CXtfSonarPing ping(packet.data, packet.size);
-    ShowPingHeader(ping);
-    ShowSonarChannels(ping);
+    ShowDecoded<CXtfSonarPing>(packet, &CXtfDaskel::ShowSonarChannels);
 }
 
 void CXtfDaskel::ShowPingHeader(const CXtfBathyData& p) {

@@ -89,6 +89,15 @@ public:
 
 private:
     void AddNote(const RecordEnds& ends);
+    // Position or attitude: the packet header lines, the kind's fields, the raw dump.
+    void ShowNavigationPacket(const XtfItem& packet, bool position);
+    // Decodes the packet as a `Packet`, shows its ping header, then its own part.
+    template <class Packet>
+    void ShowDecoded(const XtfItem& packet, void (CXtfDaskel::*showPart)(const Packet&)) {
+        const Packet data(packet.data, packet.size);
+        ShowPingHeader(data);
+        (this->*showPart)(data);
+    }
     // The one display of types 0x18 and 0x19; `type19` adds the filter lines.
     void ShowSeaBatLayout18(const CXtfSeaBatType18Layout& data, const CXtfSeaBatType19* type19);
     // One field with newline, shown only when the copy holds its `width` bytes at `at`.
