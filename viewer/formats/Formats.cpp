@@ -8,19 +8,6 @@
 #include "xtf_format.h"
 
 namespace daskel {
-namespace {
-
-template <class Doc>
-std::function<std::unique_ptr<CDaskelDoc>()> DocumentOf() {
-    // Until a format's reader is in, its document reads nothing.
-    return [] { return std::make_unique<Doc>(std::make_unique<EmptyHandler>()); };
-}
-
-std::unique_ptr<CBaseDaskel> BaseView(CDaskelDoc& doc, TextSink& sink, Prompt& prompt, ProgressHost& progress) {
-    return std::make_unique<CBaseDaskel>(doc, sink, prompt, progress);
-}
-
-}  // namespace
 
 void RegisterDaskelFormats(FormatRegistry& registry) {
     registry.Register({129, "Daskel xtf", "XTF Files(*.xtf)", {".xtf"}, "Triron ISIS xtf File",

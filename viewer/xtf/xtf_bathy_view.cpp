@@ -34,9 +34,11 @@ struct CarriedDisplay {
 const CarriedDisplay kBathyCarried[] = {
     {7000, &C7kDaskel::ShowRecord7000},
     {7004, &C7kDaskel::ShowRecord7004},
+    {7006, &C7kDaskel::ShowRecord7006},
 };
 const CarriedDisplay kSnippetCarried[] = {
     {7000, &C7kDaskel::ShowRecord7000},
+    {7008, &C7kDaskel::ShowRecord7008},
 };
 
 }  // namespace
@@ -155,6 +157,8 @@ S7kDisplayOptions CXtfDaskel::CarriedRecordOptions() {
     S7kDisplayOptions options;
     options.clearPane = false;  // the record follows the ping header's text
     options.showSonarId = false;
+    options.show7006Tail = false;           // 7006 ends after its beam rows
+    options.show7008OptionalData = false;  // 7008's optional data is never shown
     return options;
 }
 

@@ -72,7 +72,7 @@ std::vector<uint8_t> Record(const S7kRecord& r) { return build7kRecord(r); }
 TEST(XtfView, DisplayEdgeCases) {
     std::vector<uint8_t> sonarId7000 = Record(record7000());
     for (int i = 0; i < 8; ++i) sonarId7000[64 + i] = 0xEE;
-    std::vector<uint8_t> withOptional7008 = Record(recordWithData(7008, 40, 3, 1));
+    std::vector<uint8_t> withOptional7008 = Record(record7008({{0, 2}, {1, 3}}, 0, 1, true));
     struct Case {
         const char* name;
         XtfPacket packet;
@@ -133,7 +133,7 @@ TEST(XtfView, DisplayEdgeCases) {
          {}},
         {"carried 7000, sonar id not read", carried7125(61, sonarId7000), false,
          {"Sonar Id\t\t--not shown--\r\nPing number"}, {"-1229782938247303442"}},
-        {"carried 7006 in a snippet packet: header block alone", carried7125(62, Record(recordWithData(7006, 40, 3, 1))),
+        {"carried 7006 in a snippet packet: header block alone", carried7125(62, Record(record7006(3, true, true))),
          false, {"Record 7006\r\n", "Fragments no.\t\t0\r\nChecksum\t\tOK\r\n\r\n"}, {"Sonar Id", "Data section"}},
         {"carried 7008 in a bathymetry packet: header block alone", carried7125(61, withOptional7008), false,
          {"Record 7008\r\n"}, {"Sonar Id", "Data section"}},
@@ -324,8 +324,8 @@ TEST(XtfView, CarriedRecordsCutOrOversized) {
     auto opened = OpenPackets({});
     CXtfDaskel& view = opened->xtf();
     const std::vector<std::vector<uint8_t>> records = {Record(record7000()), Record(record7004(5)),
-                                                       Record(recordWithData(7006, 60, 7, 1)),
-                                                       Record(recordWithData(7008, 60, 7, 1))};
+                                                       Record(record7006(5, true, true)),
+                                                       Record(record7008({{0, 4}, {2, 3}}, 1, 2, true))};
     auto show = [&](const std::vector<uint8_t>& packet, bool snippet) {
         opened->sink.Clear();
         const XtfItem item{packet.empty() ? nullptr : packet.data(), packet.size()};
@@ -363,6 +363,58 @@ TEST(XtfView, CarriedRecordsCutOrOversized) {
                     EXPECT_NE(text.find("Checksum\t\tWrong\r\n"), std::string::npos) << text;
                 }
             }
+        }
+    }
+}
+
+// Carried 7006 and 7008 records show what the 7k displays show with the carried options: 7006
+// its beam rows and one line break (the filter table and optional data that the 7k view shows
+// are left out), 7008 everything but its optional data; "Sonar Id" reads "--not shown--".
+TEST(XtfView, Carried7006And7008EndWhereTheirOptionsSay) {
+    ScopedTimeZone tz("UTC0");
+    struct Case {
+        const char* name;
+        uint8_t packetKind;
+        std::vector<uint8_t> record;
+        C7kDecoder show;
+        bool S7kDisplayOptions::*fullOption;
+    };
+    const std::vector<Case> cases = {
+        {"7006 with filters and optional data", 61, Record(record7006(3, true, true)), &C7kDaskel::ShowRecord7006,
+         &S7kDisplayOptions::show7006Tail},
+        {"7008 with optional data, beam order", 62, Record(record7008({{0, 2}, {1, 3}}, 0, 1, true)),
+         &C7kDaskel::ShowRecord7008, &S7kDisplayOptions::show7008OptionalData},
+        {"7008 with optional data, sample order", 62, Record(record7008({{0, 3}, {5, 3}}, 1, 34, true)),
+         &C7kDaskel::ShowRecord7008, &S7kDisplayOptions::show7008OptionalData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opened = OpenPackets({carried7125(c.packetKind, c.record)});
+        const std::string pane = opened->Show(1);
+        const BoundedReader r(c.record.data(), c.record.size());
+        auto render = [&](const S7kDisplayOptions& options) {
+            opened->sink.Clear();
+            c.show(opened->xtf(), r, options);
+            return opened->sink.Text();
+        };
+        const S7kDisplayOptions carried = CXtfDaskel::CarriedRecordOptions();
+        S7kDisplayOptions full = carried;
+        full.*(c.fullOption) = true;
+        const std::string shown = render(carried), whole = render(full);
+        ASSERT_GT(whole.size(), shown.size());
+        // The packet's pane ends with the carried display, after the header block.
+        ASSERT_GE(pane.size(), shown.size());
+        EXPECT_EQ(pane.substr(pane.size() - shown.size()), shown);
+        EXPECT_NE(pane.find("Checksum\t\tOK\r\n\r\n" + shown), std::string::npos);
+        EXPECT_NE(shown.find("Sonar Id\t\t--not shown--\r\n"), std::string::npos);
+        if (c.fullOption == &S7kDisplayOptions::show7006Tail) {
+            // The rows as the 7k view shows them, then one line break in place of the rest.
+            const size_t rowsEnd = shown.size() - 2;
+            EXPECT_EQ(shown.substr(rowsEnd), "\r\n");
+            EXPECT_EQ(whole.substr(0, rowsEnd), shown.substr(0, rowsEnd));
+            EXPECT_EQ(shown.substr(rowsEnd - 3, 3), " \r\n");  // the last beam row's end
+        } else {
+            EXPECT_EQ(whole.substr(0, shown.size()), shown);
         }
     }
 }
