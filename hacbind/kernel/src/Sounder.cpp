@@ -75,6 +75,11 @@ void TransformMap::Build(const Transducer& transducer, std::uint32_t sampleCount
 
 int TransformMap::getIndex(const Tarsil::Vector2<int>& cell) const
 {
+    return getIndex(cell, m_samples);
+}
+
+int TransformMap::getIndex(const Tarsil::Vector2<int>& cell, std::size_t samplesPerBeam) const
+{
     const int c = cell.x;
     const int d = cell.y;
     if (c < 0 || d < 0 || c >= m_width || d >= m_height || m_angles.empty())
@@ -95,10 +100,11 @@ int TransformMap::getIndex(const Tarsil::Vector2<int>& cell) const
     if (best == m_angles.size())
         return -1;
     const double s = std::floor(range / m_sampleSpacing) - static_cast<double>(m_startSamples[best]);
-    if (s < 0 || s >= static_cast<double>(m_samples))
+    const std::size_t depth = std::min<std::size_t>(samplesPerBeam, m_samples);
+    if (s < 0 || s >= static_cast<double>(depth))
         return -1;
-    const std::int64_t k = static_cast<std::int64_t>(best) * m_samples + static_cast<std::int64_t>(s);
-    return k > 2147483647 ? -1 : static_cast<int>(k);
+    const std::uint64_t k = static_cast<std::uint64_t>(best) * depth + static_cast<std::uint64_t>(s);
+    return k > 2147483647u ? -1 : static_cast<int>(k);
 }
 
 TransformMap* TransformSet::GetTransformMap(unsigned int transducerIndex)

@@ -123,6 +123,53 @@ TEST(KernelObjects, ScreenMapIndicesStayInsideTheGrid)
     EXPECT_GT(map->getYSpacing(), 0.0);
 }
 
+// The map follows the longest ping (20 samples); a fan of 10 or 5 samples
+// must still show, in every cell, the beam and sample the longest fan shows
+// there, read with its own beam stride; cells past its last sample show none.
+TEST(KernelObjects, ScreenCellsReadTheirOwnBeamInShorterFans)
+{
+    recordLog();
+    open(fixture("varying.hac"));
+    readAll();
+    ASSERT_EQ(fans().GetNbFan(), 3u);
+    PingFan* longest = fanAt(1);
+    TransformMap* map = longest->GetSounder()->GetTransformSet()->GetTransformMap(0);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->GetSampleCount(), hacfixture::kVaryingSamples[1]);
+    const auto size = map->getCartesianSize2();
+    const MemoryGrid<std::int16_t>* longGrid = longest->GetMemorySet()->GetMemoryStruct(0)->GetAmplitude();
+    for (std::uint64_t f : {0u, 2u}) {
+        const MemoryGrid<std::int16_t>* grid = fanAt(f)->GetMemorySet()->GetMemoryStruct(0)->GetAmplitude();
+        const std::size_t samples = grid->GetInnerCount();
+        ASSERT_EQ(samples, hacfixture::kVaryingSamples[f]);
+        int shown = 0, hidden = 0;
+        for (int r = 0; r < size.y; ++r)
+            for (int c = 0; c < size.x; ++c) {
+                const Tarsil::Vector2<int> cell(c, r);
+                const int kLong = map->getIndex(cell, longGrid->GetInnerCount());
+                const int k = map->getIndex(cell, samples);
+                if (kLong < 0) {
+                    EXPECT_LT(k, 0);
+                    continue;
+                }
+                const int v = longGrid->GetData()[kLong];
+                const int beam = v / 1000 - 1;
+                const std::uint32_t sample = static_cast<std::uint32_t>(v % 1000 - 1);
+                if (sample >= samples) {
+                    EXPECT_LT(k, 0) << "cell " << c << "," << r;
+                    ++hidden;
+                    continue;
+                }
+                ASSERT_GE(k, 0) << "cell " << c << "," << r;
+                ASSERT_LT(static_cast<std::size_t>(k), grid->GetSize());
+                EXPECT_EQ(grid->GetData()[k], hacfixture::varyingAmplitude(beam, sample)) << "cell " << c << "," << r;
+                ++shown;
+            }
+        EXPECT_GT(shown, 0);
+        EXPECT_GT(hidden, 0);
+    }
+}
+
 TEST(KernelObjects, PolarAndBeamCoordinates)
 {
     recordLog();

@@ -3,6 +3,7 @@
 // channels (one per beam). Doubles are in SI units (s, Hz, m, rad, dB, W)
 // unless a member name says otherwise; texts are NUL-terminated.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -123,9 +124,13 @@ public:
     Tarsil::Vector2<int> getCartesianSize2() const { return Tarsil::Vector2<int>(m_width, m_height); }
     // Flat index (beam * sample count + sample) of the sample shown in a
     // cell (x column, y row), or -1 for a cell that shows no sample. The map
-    // follows the largest ping of its transducer: an index may lie past the
-    // grids of a smaller, earlier ping fan, so compare it with the grid size.
+    // follows the largest ping of its transducer, so this indexes grids of
+    // GetSampleCount() samples per beam.
     int getIndex(const Tarsil::Vector2<int>& cell) const;
+    // The same for the grids of one ping fan, samplesPerBeam deep: a fan
+    // shorter than the map's largest ping keeps its own beam stride, and
+    // cells past its last sample show nothing.
+    int getIndex(const Tarsil::Vector2<int>& cell, std::size_t samplesPerBeam) const;
     double getYSpacing() const { return m_ySpacing; }
 
     void Build(const Transducer& transducer, std::uint32_t sampleCount);
