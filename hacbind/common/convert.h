@@ -64,4 +64,15 @@ inline double hacTimeToSeconds(std::uint32_t seconds, std::uint16_t fraction)
     return static_cast<double>(seconds) + static_cast<double>(fraction) * 0.0001;
 }
 
+// Polar angles: a signed count of 0.01 degree and radians, with the constant
+// 3.14159265359 and the order of operations the polar matrices have always used.
+inline double hundredthsToRad(std::int16_t v) { return v * 0.01 * 3.14159265359 / 180; }
+inline std::int16_t radToHundredths(double rad)
+{
+    // Out-of-range and NaN values saturate (NaN to 0) before the low 16 bits are kept.
+    return lowBits<std::int16_t>(truncateTo<std::int32_t>(std::floor(rad * 180.0 / 3.14159265359 * 100.0 + 0.5)).value);
+}
+// An amplitude written from MATLAB: truncated toward zero to an int, stored as its low 16 bits.
+inline std::int16_t amplitudeToStored(double v) { return lowBits<std::int16_t>(truncateTo<std::int32_t>(v).value); }
+
 }  // namespace hacbind

@@ -3,10 +3,10 @@
 
 #include <mex.h>
 
-#include "common/convert.h"
 #include "common/gateway.h"
 #include "common/kernel_structs.h"
 #include "common/log_routing.h"
+#include "gateways/fan_lookup.h"
 #include "mex/mex_error.h"
 #include <hackernel/HacKernel.h>
 
@@ -17,16 +17,12 @@ extern "C" __attribute__((visibility("default"))) void mexFunction(int, mxArray*
     hacbind::routeKernelLog();
     mexutil::guard("hacbind:pvTargetFanRead:outOfMemory", [&] {
         PingFanContainer* fans = Kernel::GetInstance()->GetObjectMgr()->GetPingFanContainer();
-        // A number no unsigned 64-bit id can be names no ping fan.
-        const hacbind::Truncated<std::uint64_t> id = hacbind::truncateTo<std::uint64_t>(value);
-        PingFan* fan = id.ok() ? fans->GetPingFanWithId(id.value, true) : nullptr;
-        if (!fan)
-            mexutil::raiseError("Ping Fan not found in memory, check the PingFan id");
+        PingFan& fan = hacbind::requireFan(hacbind::fanWithId(value));
         PingFanSingleTarget* targets = nullptr;
-        if (Sounder* s = fan->GetSounder()) {
-            const HacTime time = fan->m_ObjectTime;
+        if (Sounder* s = fan.GetSounder()) {
+            const HacTime time = fan.m_ObjectTime;
             targets = fans->GetPingFanSingleTarget(time, s->m_SounderId);
         }
-        plhs[0] = hacbind::singleTargetFanStruct(*fan, targets, *CCorvane::getInstance()->GetVelmoraModule());
+        plhs[0] = hacbind::singleTargetFanStruct(fan, targets, *CCorvane::getInstance()->GetVelmoraModule());
     });
 }

@@ -105,6 +105,54 @@ TEST(LowBits, TwoComplementNarrowing)
     EXPECT_EQ(lowBits<std::int64_t>(std::uint64_t(0xFFFFFFFFFFFFFFFFull)), -1);
 }
 
+// Hundredths of a degree to radians and back; the expected radians are the
+// products written out in their order of operations.
+TEST(PolarAngles, HundredthsOfADegreeAndRadians)
+{
+    const struct {
+        std::int16_t hundredths;
+        double rad;
+    } cases[] = {
+        {9000, 1.5707963267950003},
+        {-4500, -0.7853981633975001},
+        {0, 0.0},
+        {1, 0.01 * 3.14159265359 / 180},
+        {-32768, -32768 * 0.01 * 3.14159265359 / 180},
+        {32767, 32767 * 0.01 * 3.14159265359 / 180},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hundredthsToRad(c.hundredths), c.rad) << c.hundredths;
+        EXPECT_EQ(radToHundredths(c.rad), c.hundredths) << c.hundredths;
+    }
+    // Rounding half up, then the low 16 bits; NaN and huge values saturate first.
+    const struct {
+        double rad;
+        std::int16_t stored;
+    } writes[] = {
+        {0.004999 * 3.14159265359 / 180, 0},
+        {-0.0051 * 3.14159265359 / 180, -1},
+        {400 * 3.14159265359 / 180, -25536},
+        {kNaN, 0},
+        {kInf, -1},   // int max, low 16 bits
+        {-kInf, 0},   // int min, low 16 bits
+    };
+    for (const auto& w : writes)
+        EXPECT_EQ(radToHundredths(w.rad), w.stored) << w.rad;
+}
+
+TEST(PolarAmplitude, TruncatedToIntThenLowSixteenBits)
+{
+    const struct {
+        double in;
+        std::int16_t stored;
+    } cases[] = {
+        {40000.0, -25536}, {-3.7, -3}, {3.7, 3}, {32767.9, 32767}, {-32768.0, -32768},
+        {65536.0, 0},      {-32769.0, 32767}, {kNaN, 0}, {1e12, -1}, {-1e12, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(amplitudeToStored(c.in), c.stored) << c.in;
+}
+
 TEST(HacTimeToSeconds, SecondsPlusTenThousandths)
 {
     EXPECT_DOUBLE_EQ(hacTimeToSeconds(100, 2500), 100.25);

@@ -54,6 +54,15 @@ assert(all(arrayfun(@(t) ~isempty(t.m_SoftChannel.m_singleTargetParameter), s.m_
 % The last ping has one channel: the other's beam data is empty.
 f = pvPingFanRead(expected - 1);
 assert(numel(f.beam_data) == 2 && sum(cellfun(@isempty, {f.beam_data.m_hacChannelId})) == 1);
+% Its missing transducer has no polar memory; the other reads, screen included.
+missing = find(cellfun(@isempty, {f.beam_data.m_hacChannelId})) - 1;
+expect_hac_error('Memory Struct not found Check transducer index', @() pvPolarMatrixRead(f.m_pingId, missing));
+expect_hac_error('Memory Struct not found Check transducer index', @() pvScreenMatrixRead(f.m_pingId, missing));
+m = pvPolarMatrixRead(f.m_pingId, 1 - missing);
+assert(columns(m.m_Amplitude) == 1 && rows(m.m_Amplitude) > 0);
+assert(isempty(m.m_AthwartAngle) && isempty(m.m_Overlap), 'no angle tuples in the sample');
+screen = pvScreenMatrixRead(f.m_pingId, 1 - missing);
+assert(any(ismember(screen(:), m.m_Amplitude(:)) & screen(:) ~= 0), 'the screen shows the ping''s samples');
 
 pvPingsClear();
 assert(pvPingFanCount() == 0);
