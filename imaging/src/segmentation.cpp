@@ -191,7 +191,14 @@ void classifyColumnsMultiFeature(const MultiFeatureInput& in, const Segmentation
         statistics[static_cast<std::size_t>(c)] =
             std::make_unique<WindowStatistic>(in.image, in.M, in.N, dr, dc, L, p.smooth != 0, recount);
     }
-    const bool withHistograms = in.nbins >= 1 && H > 0;
+    // The histogram scratch is sized by nbins only when a code reads a feature
+    // image, whose references then hold at least nbins values each.
+    bool withHistograms = false;
+    for (std::int64_t f = 0; f < in.featureCount && in.nbins >= 1; ++f) {
+        const std::int64_t h = static_cast<std::int64_t>(in.codes[f]) - in.cooccurrenceCodes - 1;
+        if (h >= 0 && h < H && in.codes[f] <= in.weightCount && in.featureImages[h].data != nullptr)
+            withHistograms = true;
+    }
     std::vector<float> hist(withHistograms ? static_cast<std::size_t>(in.nbins) : 0u);
     // One followed histogram per feature image in use.
     std::vector<std::unique_ptr<SlidingHistogram>> histograms(static_cast<std::size_t>(withHistograms ? H : 0));
