@@ -3,11 +3,12 @@
 # carries its own sanitizers, so it runs once, from the normal build.
 find_program(SONAR_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
 
-# sonar_add_fuzz_test(NAME SOURCE_DIR dir LABEL label SECONDS n [EXTRA_CORPUS dir])
+# sonar_add_fuzz_test(NAME SOURCE_DIR dir LABEL label SECONDS n [EXTRA_CORPUS dir] [SAMPLES file...])
 # SOURCE_DIR builds the programs NAME (the fuzzer) and NAME_seeds (writes the
-# seed corpus into the folder it is given).
+# seed corpus into the folder it is given). The first 16 KB of each SAMPLES
+# file present joins the seeds (whole large files would slow every run).
 function(sonar_add_fuzz_test name)
-  cmake_parse_arguments(F "" "SOURCE_DIR;LABEL;SECONDS;EXTRA_CORPUS" "" ${ARGN})
+  cmake_parse_arguments(F "" "SOURCE_DIR;LABEL;SECONDS;EXTRA_CORPUS" "SAMPLES" ${ARGN})
   if(NOT SONAR_CLANGXX OR SONAR_SANITIZE)
     if(NOT SONAR_CLANGXX)
       message(STATUS "clang++ not found: the ${name} fuzz target is not built")
@@ -25,7 +26,7 @@ function(sonar_add_fuzz_test name)
       BUILD_ALWAYS ON)
   add_test(NAME ${name} COMMAND ${CMAKE_COMMAND}
       -DFUZZER=${dir}/${name} -DSEEDS=${dir}/${name}_seeds
-      -DCORPUS=${dir}/run/corpus -DSECONDS=${F_SECONDS} "-DEXTRA_CORPUS=${F_EXTRA_CORPUS}"
+      -DCORPUS=${dir}/run/corpus -DSECONDS=${F_SECONDS} "-DEXTRA_CORPUS=${F_EXTRA_CORPUS}" "-DSAMPLES=${F_SAMPLES}"
       -P ${CMAKE_SOURCE_DIR}/cmake/run-fuzz.cmake)
   set_tests_properties(${name} PROPERTIES LABELS ${F_LABEL} TIMEOUT 900)
 endfunction()

@@ -1,10 +1,16 @@
 # Makes the seed corpus, then runs the fuzzer for a bounded time.
-# -DFUZZER=... -DSEEDS=... -DCORPUS=... -DSECONDS=... [-DEXTRA_CORPUS=folder]
+# -DFUZZER=... -DSEEDS=... -DCORPUS=... -DSECONDS=... [-DEXTRA_CORPUS=folder] [-DSAMPLES=files]
 file(MAKE_DIRECTORY "${CORPUS}")
 execute_process(COMMAND "${SEEDS}" "${CORPUS}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "seed corpus not written (${rc})")
 endif()
+foreach(sample IN LISTS SAMPLES)
+  if(EXISTS "${sample}")
+    get_filename_component(name "${sample}" NAME)
+    execute_process(COMMAND head -c 16384 "${sample}" OUTPUT_FILE "${CORPUS}/sample-${name}")
+  endif()
+endforeach()
 set(corpora "${CORPUS}")
 if(EXTRA_CORPUS AND IS_DIRECTORY "${EXTRA_CORPUS}")
   list(APPEND corpora "${EXTRA_CORPUS}")  # read only: new inputs go to the first folder
