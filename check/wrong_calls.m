@@ -71,14 +71,14 @@ functions = {
   'pvWriteEnd',                   {}, 0
   'pvPingFanWrite',               {}, 0
   'pvPolarMatrixWrite',           {}, 0
-  'pvSounderInfo',                {}, 1
+  'pvSounderInfo',                {1}, 1
   'pvSounderInfoAll',             {}, 1
-  'pvSounderDrop',                {}, 0
-  'pvSounderCelerity',            {}, 0
-  'pvSounderTimeShift',           {}, 0
-  'pvPingFanRead',                {}, 1
-  'pvPingDrop',                   {}, 0
-  'pvTargetFanRead',              {}, 1
+  'pvSounderDrop',                {1}, 0
+  'pvSounderCelerity',            {1, 1500}, 0
+  'pvSounderTimeShift',           {1, 0.5}, 0
+  'pvPingFanRead',                {1}, 1
+  'pvPingDrop',                   {1}, 0
+  'pvTargetFanRead',              {1}, 1
   'pvPolarMatrixRead',            {}, 1
   'pvScreenMatrixRead',           {}, 1
   'pvPolarToWorld',               {}, 1
@@ -116,6 +116,12 @@ function [returned, raised] = try_call(name, args, nout)
 end
 
 verbose = !isempty(getenv('WRONG_CALLS_VERBOSE'));
+% The HAC bindings meet a kernel holding a run, where they can.
+if exist('pvHacOpen') == 3 && exist('pvChunkRead') == 3
+  pvHacOpen(multibeam);
+  pvChunkRead();
+end
+
 missing = {};
 totals = [0 0];
 for f = 1:rows(functions)
