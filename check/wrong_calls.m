@@ -23,15 +23,15 @@ functions = {
   'seabat_amp_decimate',          {single(ones(64, 8))}, 1
   'seabat_amp_median_comp',       {single(ones(64, 8))}, 1
   'seabat_amp_detect_comp',       {single(ones(1, 64)), 1, 8, 4}, 1
-  'seabat_amp_detect_beam',       {}, 1
+  'seabat_amp_detect_beam',       {3, [201 202], single([50 50]), 7111, 2, 2, 1000, 0, 100}, 2
   'seabat_phase_smooth',          {}, 1
   'seabat_phase_mask_v5',         {}, 1
   'seabat_phase_detect_beam',     {}, 1
   'seabat_phase_detect_staged',   {}, 1
   'seabat_bottom_merge',          {}, 1
-  'seabat_detect',                {}, 1
-  'seabat_shape_probe',           {}, 1
-  'seabat_shape_probe_dbl',       {}, 1
+  'seabat7111_amp_mask_prep',     {single(ones(64, 8)), 1, ones(1, 8), 64 * ones(1, 8), 0.0002, 0.026, 16000, linspace(-1, 1, 8), 0}, 9
+  'seabat_shape_probe',           {single([1 9 1]), [7 7 7]}, 1
+  'seabat_shape_probe_dbl',       {0:9, single(1:10), [], 100, single(5), 0}, 1
   % image, signal and system
   'texture_classify_v2_omp',      {img8, 0, 1, 2, {{ref}, {ref}}, 100, 0, 2, 1, 0, 1}, 3
   'texture_classify_v3_omp',      v4args, 3
