@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -62,12 +63,22 @@ TEST(PhysicalMemory, ReadsTotalAndAvailableInBytes)
 
 TEST(VolumeSpace, CountsAllFreeBlocks)
 {
-    struct statvfs s {};
-    ASSERT_EQ(::statvfs("/tmp", &s), 0);
+    // Other processes write to the volume meanwhile: the free bytes are
+    // checked against readings taken around the query, with some slack.
+    struct statvfs before {}, after {};
+    ASSERT_EQ(::statvfs("/tmp", &before), 0);
     const auto space = imaging::volumeSpace("/tmp");
+    ASSERT_EQ(::statvfs("/tmp", &after), 0);
     ASSERT_TRUE(space.has_value());
-    EXPECT_EQ(space->total, static_cast<std::uint64_t>(s.f_blocks) * s.f_frsize);
-    EXPECT_EQ(space->free, static_cast<std::uint64_t>(s.f_bfree) * s.f_frsize);
+    EXPECT_EQ(space->total, static_cast<std::uint64_t>(after.f_blocks) * after.f_frsize);
+    const std::uint64_t free1 = static_cast<std::uint64_t>(before.f_bfree) * before.f_frsize;
+    const std::uint64_t free2 = static_cast<std::uint64_t>(after.f_bfree) * after.f_frsize;
+    const std::uint64_t slack = std::uint64_t{64} << 20;
+    EXPECT_GE(space->free + slack, std::min(free1, free2));
+    EXPECT_LE(space->free, std::max(free1, free2) + slack);
+    // Not the bytes available to the caller, where the volume reserves some.
+    if (after.f_bfree > after.f_bavail + (slack / after.f_frsize) * 2)
+        EXPECT_GT(space->free, static_cast<std::uint64_t>(after.f_bavail) * after.f_frsize + slack);
     EXPECT_FALSE(imaging::volumeSpace("/no/such/folder/anywhere").has_value());
 }
 
