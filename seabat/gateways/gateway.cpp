@@ -167,3 +167,21 @@ void setScalarOutput(int nlhs, mxArray** plhs, int k, double value)
 }
 
 }  // namespace seabat::gateway
+
+namespace seabat::gateway {
+
+void fillSamplePlane(const mxArray* values, float* plane, std::size_t m, std::size_t n)
+{
+    const float* in = static_cast<const float*>(mxGetData(values));
+    const float invalid = invalidFloat();
+    for (std::size_t s0 = 0; s0 < m; s0 += kTransposeBand) {
+        const std::size_t s1 = s0 + kTransposeBand < m ? s0 + kTransposeBand : m;
+        for (std::size_t b = 0; b < n; ++b)
+            for (std::size_t s = s0; s < s1; ++s) {
+                const float v = in[b * m + s];
+                plane[s * n + b] = std::isnan(v) ? invalid : v;
+            }
+    }
+}
+
+}  // namespace seabat::gateway

@@ -68,3 +68,27 @@ std::uint32_t loadReducedImage(const char* function, const mxArray* image, seaba
 inline bool wantsOutput(int nlhs, int k) { return k < (nlhs > 1 ? nlhs : 1); }
 
 }  // namespace seabat::gateway
+
+namespace seabat::gateway {
+
+// The phases in degrees of a single M x N input (column-major) into a
+// sample-major plane, each NaN becoming INVALID_VALUE.
+void fillSamplePlane(const mxArray* values, float* plane, std::size_t m, std::size_t n);
+
+// A sample-major M x N plane as output k (column-major double), each entry
+// passed through `convert`; nothing when the caller has no room for it.
+template <typename Convert>
+void planeOutput(int nlhs, mxArray** plhs, int k, const float* plane, std::size_t m, std::size_t n, Convert convert)
+{
+    double* out = matrixOutput(nlhs, plhs, k, m, n);
+    if (!out)
+        return;
+    for (std::size_t s0 = 0; s0 < m; s0 += kTransposeBand) {
+        const std::size_t s1 = s0 + kTransposeBand < m ? s0 + kTransposeBand : m;
+        for (std::size_t b = 0; b < n; ++b)
+            for (std::size_t s = s0; s < s1; ++s)
+                out[b * m + s] = convert(plane[s * n + b]);
+    }
+}
+
+}  // namespace seabat::gateway
