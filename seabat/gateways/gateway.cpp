@@ -170,6 +170,20 @@ void setScalarOutput(int nlhs, mxArray** plhs, int k, double value)
 
 namespace seabat::gateway {
 
+BeamSamples loadBeamSamples(const mxArray* const* prhs, std::size_t n, seabat::CallBuffers& buffers)
+{
+    BeamSamples out{truncatedPositions(prhs[0], n, buffers), buffers.scratch<float>(n), buffers.scratch<float>(n),
+                    buffers.scratch<float>(n)};
+    const float* phase = static_cast<const float*>(mxGetData(prhs[1]));
+    const float* amp = static_cast<const float*>(mxGetData(prhs[2]));
+    for (std::size_t i = 0; i < n; ++i) {
+        out.phase[i] = phase[i];
+        out.amp[i] = amp[i];
+        out.amp2[i] = amp[i] * amp[i];
+    }
+    return out;
+}
+
 void fillSamplePlane(const mxArray* values, float* plane, std::size_t m, std::size_t n)
 {
     const float* in = static_cast<const float*>(mxGetData(values));

@@ -71,6 +71,17 @@ inline bool wantsOutput(int nlhs, int k) { return k < (nlhs > 1 ? nlhs : 1); }
 
 namespace seabat::gateway {
 
+// The samples of one beam given as sample numbers (double, truncated),
+// phases and amplitudes (single): copies of their first n values, and the
+// squared amplitudes, in scratch owned by the call.
+struct BeamSamples {
+    std::uint32_t* pos;
+    float* phase;
+    float* amp;
+    float* amp2;
+};
+BeamSamples loadBeamSamples(const mxArray* const* prhs, std::size_t n, seabat::CallBuffers& buffers);
+
 // The phases in degrees of a single M x N input (column-major) into a
 // sample-major plane, each NaN becoming INVALID_VALUE.
 void fillSamplePlane(const mxArray* values, float* plane, std::size_t m, std::size_t n);

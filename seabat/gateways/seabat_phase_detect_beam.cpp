@@ -57,17 +57,11 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     CallBuffers buffers(st);
     buffers.array(st.work.sampleWorkD, n0);
     buffers.array(st.work.sampleWorkE, n0);
-    std::uint32_t* pos = gateway::truncatedPositions(prhs[0], n0, buffers);
-    float* phase = buffers.scratch<float>(n0);
-    float* amp = buffers.scratch<float>(n0);
-    float* amp2 = buffers.scratch<float>(n0);
-    const float* inPhase = static_cast<const float*>(mxGetData(prhs[1]));
-    const float* inAmp = static_cast<const float*>(mxGetData(prhs[2]));
-    for (std::size_t i = 0; i < n0; ++i) {
-        phase[i] = inPhase[i];
-        amp[i] = inAmp[i];
-        amp2[i] = inAmp[i] * inAmp[i];
-    }
+    const gateway::BeamSamples in = gateway::loadBeamSamples(prhs, n0, buffers);
+    std::uint32_t* pos = in.pos;
+    float* phase = in.phase;
+    float* amp = in.amp;
+    float* amp2 = in.amp2;
 
     std::uint32_t n = n0;
     float range, quality, slope, residual;

@@ -80,17 +80,11 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const double* angles = mxGetPr(prhs[13]);
     for (std::size_t b = 0; b < nb; ++b)
         st.ping.beamAngle[b] = static_cast<float>(angles[b] * PI_D / 180.0);
-    std::uint32_t* pos = gateway::truncatedPositions(prhs[0], n, buffers);
-    float* phase = buffers.scratch<float>(n);
-    float* amp = buffers.scratch<float>(n);
-    float* amp2 = buffers.scratch<float>(n);
-    const float* inPhase = static_cast<const float*>(mxGetData(prhs[1]));
-    const float* inAmp = static_cast<const float*>(mxGetData(prhs[2]));
-    for (std::size_t i = 0; i < n; ++i) {
-        phase[i] = inPhase[i];
-        amp[i] = inAmp[i];
-        amp2[i] = inAmp[i] * inAmp[i];
-    }
+    const gateway::BeamSamples in = gateway::loadBeamSamples(prhs, n, buffers);
+    std::uint32_t* pos = in.pos;
+    float* phase = in.phase;
+    float* amp = in.amp;
+    float* amp2 = in.amp2;
 
     detectBeamPhaseStaged(st, pos, amp, amp2, phase, static_cast<std::uint32_t>(n), static_cast<std::int32_t>(beam));
 
