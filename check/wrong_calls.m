@@ -24,11 +24,11 @@ functions = {
   'seabat_amp_median_comp',       {single(ones(64, 8))}, 1
   'seabat_amp_detect_comp',       {single(ones(1, 64)), 1, 8, 4}, 1
   'seabat_amp_detect_beam',       {3, [201 202], single([50 50]), 7111, 2, 2, 1000, 0, 100}, 2
-  'seabat_phase_smooth',          {}, 1
-  'seabat_phase_mask_v5',         {}, 1
-  'seabat_phase_detect_beam',     {}, 1
-  'seabat_phase_detect_staged',   {}, 1
-  'seabat_bottom_merge',          {}, 1
+  'seabat_phase_smooth',          {single(ones(64, 8)), single(ones(64, 8)), 30 * ones(1, 8), 4 * ones(1, 8), 16000, 0.0002}, 2
+  'seabat_phase_mask_v5',         {single(ones(64, 8)), single(ones(64, 8)), 20, 4, 30 * ones(1, 8), [], 0.0002, 16000}, 2
+  'seabat_phase_detect_beam',     {(1:20)', single(-10:9)', single(ones(20, 1)), [], 5, [], 1, [], 1, [], 7, [], 1, 1}, 10
+  'seabat_phase_detect_staged',   {(1:20)', single(-10:9)', single(ones(20, 1)), [], 2, [], [], 1.5, 5, 3, [], 1, 1, [-30 0 30]}, 5
+  'seabat_bottom_merge',          {500 * ones(1, 4), 3 * ones(1, 4), 510 * ones(1, 4), 3 * ones(1, 4), 10 * ones(1, 4), 5 * ones(1, 4), 16000, 0.0002}, 3
   'seabat7111_amp_mask_prep',     {single(ones(64, 8)), 1, ones(1, 8), 64 * ones(1, 8), 0.0002, 0.026, 16000, linspace(-1, 1, 8), 0}, 9
   'seabat_shape_probe',           {single([1 9 1]), [7 7 7]}, 1
   'seabat_shape_probe_dbl',       {0:9, single(1:10), [], 100, single(5), 0}, 1
