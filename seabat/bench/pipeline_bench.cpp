@@ -1,0 +1,72 @@
+// Time per ping of the whole single-ping detector (preprocessPing then
+// detectPingBottom) on synthetic 7111-like (301 x 4096) and 7150-like
+// (880 x 8192) pings, against the ping interval of the same geometry: the
+// two-way travel time of the deepest sample. The counter x_realtime is that
+// interval divided by the time per ping.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "seabat/bottom.h"
+#include "seabat/mask.h"
+#include "seabat/synthetic_ping.h"
+
+namespace {
+
+using namespace seabat;
+
+const synth::Ping& pingOf(int model)
+{
+    static const synth::Ping p7111 = synth::makePing(synth::config7111());
+    static const synth::Ping p7150 = synth::makePing(synth::config7150());
+    return model == 7111 ? p7111 : p7150;
+}
+
+void BM_WholeDetector(benchmark::State& state)
+{
+    const int model = static_cast<int>(state.range(0));
+    const synth::Ping& ping = pingOf(model);
+    const synth::PingConfig& cfg = ping.config;
+    const std::uint32_t n = ping.beamCount, m = ping.sampleCount;
+    DetectionState st;
+    DetectionParams& p = st.params;
+    p.sonarModel = model;
+    p.stripCount = static_cast<std::int32_t>(n / 8);
+    p.sampleRate = static_cast<float>(cfg.sampleRate);
+    p.pulseLength = static_cast<float>(cfg.pulseLength);
+    p.beamAperture = static_cast<float>(cfg.beamWidthDeg * M_PI / 180.0);
+    p.beamWidth = p.beamAperture;
+    p.pulseSamples = p.pulseLength * p.sampleRate;
+    p.pulseSamplesOverRoot2 = static_cast<float>(p.pulseSamples * std::sqrt(2.0) / 2.0);
+    p.quantisationSigma = 1.0f / std::sqrt(12.0f);
+    CallBuffers buffers(st);
+    obtainPipelineBuffers(buffers, n, m);
+    FloatMatrix& plane = st.planes.maskedPlane;
+    for (auto _ : state) {
+        // Everything a fresh call would start from: the raw ping, a missing
+        // masked plane, cleared block sums, the beam limits and selection.
+        std::copy(ping.raw.begin(), ping.raw.end(), st.ping.rawPing);
+        std::fill(plane.data(), plane.data() + plane.elementCount(), invalidFloat());
+        std::fill(st.reduced.blockMeans.data(), st.reduced.blockMeans.data() + st.reduced.blockMeans.elementCount(),
+                  0.0f);
+        for (std::uint32_t b = 0; b < n; ++b) {
+            st.ping.beamAngle[b] = ping.beamAngle[b];
+            st.ping.minSample[b] = 0.0f;
+            st.ping.maxSample[b] = static_cast<float>(m - 1);
+            st.bottom.beamStatus[b] = 0;
+        }
+        selectBeamsByAngle(st);
+        benchmark::DoNotOptimize(preprocessPing(st) && detectPingBottom(st));
+    }
+    const double interval = static_cast<double>(m) / cfg.sampleRate;  // s, two-way travel of the deepest sample
+    state.counters["ping_interval_ms"] = interval * 1000.0;
+    state.counters["x_realtime"] = benchmark::Counter(interval, benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(std::to_string(n) + " x " + std::to_string(m));
+}
+
+}  // namespace
+
+BENCHMARK(BM_WholeDetector)->Arg(7111)->Arg(7150)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
