@@ -222,21 +222,10 @@ constexpr double kFarTolerance = 0.02;
 // the sanitizers).
 class SyntheticPings : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        pings_ = new std::vector<synth::Ping>{synth::makePing(synth::config7111(60, 0)),
-                                              synth::makePing(synth::config7111(60, 10)),
-                                              synth::makePing(synth::config7150(200, 0)),
-                                              synth::makePing(synth::config7150(200, 15))};
-    }
-    static void TearDownTestSuite()
-    {
-        delete pings_;
-        pings_ = nullptr;
-    }
-    static std::vector<synth::Ping>* pings_;
+    static void SetUpTestSuite() { pings_ = &synth::testPings(); }
+    static const std::vector<synth::Ping>* pings_;
 };
-std::vector<synth::Ping>* SyntheticPings::pings_ = nullptr;
+const std::vector<synth::Ping>* SyntheticPings::pings_ = nullptr;
 
 TEST_F(SyntheticPings, MaskHoldsTheSeabedAndAmplitudeDetectionFindsIt)
 {

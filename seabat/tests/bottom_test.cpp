@@ -191,21 +191,10 @@ TEST(PreprocessPing, OtherSonarModelsAnswerFalseAtOnce)
 // 7150 ones are slow under the sanitizers).
 class WholePing : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        pings_ = new std::vector<synth::Ping>{synth::makePing(synth::config7111(60, 0)),
-                                              synth::makePing(synth::config7111(60, 10)),
-                                              synth::makePing(synth::config7150(200, 0)),
-                                              synth::makePing(synth::config7150(200, 15))};
-    }
-    static void TearDownTestSuite()
-    {
-        delete pings_;
-        pings_ = nullptr;
-    }
-    static std::vector<synth::Ping>* pings_;
+    static void SetUpTestSuite() { pings_ = &synth::testPings(); }
+    static const std::vector<synth::Ping>* pings_;
 };
-std::vector<synth::Ping>* WholePing::pings_ = nullptr;
+const std::vector<synth::Ping>* WholePing::pings_ = nullptr;
 
 // Sets up a state for the drivers from a synthetic ping, as their caller must.
 void prepare(DetectionState& st, CallBuffers& buffers, const synth::Ping& ping)

@@ -238,4 +238,11 @@ bool writePing(const Ping& ping, const char* path)
     return put(head) && put(ping.amplitudePlane()) && put(ping.phasePlane()) && std::fflush(f.get()) == 0;
 }
 
+const std::vector<Ping>& testPings()
+{
+    static const std::vector<Ping> pings{makePing(config7111(60, 0)), makePing(config7111(60, 10)),
+                                         makePing(config7150(200, 0)), makePing(config7150(200, 15))};
+    return pings;
+}
+
 }  // namespace seabat::synth

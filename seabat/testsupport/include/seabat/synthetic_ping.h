@@ -70,6 +70,11 @@ struct Ping {
 
 Ping makePing(const PingConfig& config);
 
+// The pings the detection tests share: 7111 at 60 m, flat and +10 degrees,
+// then 7150 at 200 m, flat and +15 degrees. Made once, on first use (the 7150
+// ones are slow under the sanitizers).
+const std::vector<Ping>& testPings();
+
 // The generator's own pseudo-random source (splitmix64) and normal variates
 // (Box-Muller), so that no library's distribution changes a ping.
 class Random {
