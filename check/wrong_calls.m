@@ -19,7 +19,7 @@ functions = {
   % bottom detection
   'seabat_centroid',              {single([1 1]), [4 6], 2}, 1
   'seabat_r0_strip',              {single(ones(64, 8)), 4, 2}, 1
-  'seabat_r0_ping',               {single(ones(64, 8)), 20, 2, NaN(1, 8), 10, ones(1, 8), 64 * ones(1, 8), 2}, 1
+  'seabat_r0_ping',               {single(ones(64, 8)), 4, 2, NaN(1, 8), 10, ones(1, 8), 64 * ones(1, 8), 2}, 1
   'seabat_amp_decimate',          {single(ones(64, 8))}, 1
   'seabat_amp_median_comp',       {single(ones(64, 8))}, 1
   'seabat_amp_detect_comp',       {single(ones(1, 64)), 1, 8, 4}, 1
@@ -56,8 +56,8 @@ functions = {
   'pvPingFanCount',               {}, 1
   'pvPingsClear',                 {}, 0
   'pvFileState',                  {}, 1
-  'pvEchoIntegrationOn',          {}, 1
-  'pvEchoIntegrationOff',         {}, 1
+  'pvEchoIntegrationOn',          {}, 0
+  'pvEchoIntegrationOff',         {}, 0
   'pvEchoIntegrationState',       {}, 1
   'pvStructSave',                 {}, 0
   'pvScreenSize',                 {}, 0
@@ -70,20 +70,20 @@ functions = {
   'pvWriteBegin',                 {}, 0
   'pvWriteEnd',                   {}, 0
   'pvPingFanWrite',               {}, 0
-  'pvPolarMatrixWrite',           {}, 0
-  'pvSounderInfo',                {1}, 1
+  'pvPolarMatrixWrite',           @(fan) {fan, 0, pvPolarMatrixRead(fan, 0)}, 0
+  'pvSounderInfo',                @(fan) {pvPingFanRead(0).m_sounderId}, 1
   'pvSounderInfoAll',             {}, 1
-  'pvSounderDrop',                {1}, 0
-  'pvSounderCelerity',            {1, 1500}, 0
-  'pvSounderTimeShift',           {1, 0.5}, 0
-  'pvPingFanRead',                {1}, 1
-  'pvPingDrop',                   {1}, 0
-  'pvTargetFanRead',              {1}, 1
-  'pvPolarMatrixRead',            {}, 1
-  'pvScreenMatrixRead',           {}, 1
-  'pvPolarToWorld',               {}, 1
-  'pvPolarToGeo',                 {}, 1
-  'pvChannelToWorld',             {}, 1
+  'pvSounderDrop',                @(fan) {pvPingFanRead(0).m_sounderId}, 0
+  'pvSounderCelerity',            @(fan) {pvPingFanRead(0).m_sounderId, 1500}, 0
+  'pvSounderTimeShift',           @(fan) {pvPingFanRead(0).m_sounderId, 0.5}, 0
+  'pvPingFanRead',                {0}, 1
+  'pvPingDrop',                   @(fan) {fan}, 0
+  'pvTargetFanRead',              @(fan) {fan}, 1
+  'pvPolarMatrixRead',            @(fan) {fan, 0}, 1
+  'pvScreenMatrixRead',           @(fan) {fan, 0}, 1
+  'pvPolarToWorld',               @(fan) {fan, 0, 1, 2}, 1
+  'pvPolarToGeo',                 @(fan) {fan, 0, 1, 2}, 1
+  'pvChannelToWorld',             @(fan) {fan, 0, 1, [1; 2; 3]}, 1
 };
 
 wrongKinds = {[], 'x', NaN, -1, int8(-1), single(1e30), {1}, struct('a', 1), 1 + 2i, ...
@@ -115,12 +115,27 @@ function [returned, raised] = try_call(name, args, nout)
   end
 end
 
-verbose = !isempty(getenv('WRONG_CALLS_VERBOSE'));
-% The HAC bindings meet a kernel holding a run, where they can.
-if exist('pvHacOpen') == 3 && exist('pvChunkRead') == 3
+% Each HAC binding meets a kernel holding the whole fixture run, read anew so
+% that the calls before (a drop, a clear) do not leave it empty; a right call
+% given as a function takes the first ping fan's id.
+function fan = reload_run(multibeam)
+  fan = [];
+  if exist('pvHacOpen') ~= 3 || exist('pvChunkRead') ~= 3 || exist('pvFileState') ~= 3
+    return;
+  end
   pvHacOpen(multibeam);
-  pvChunkRead();
+  for chunk = 1:100
+    if pvFileState().m_StreamClosed
+      break;
+    end
+    pvChunkRead();
+  end
+  if exist('pvPingFanRead') == 3 && exist('pvPingFanCount') == 3 && pvPingFanCount() > 0
+    fan = pvPingFanRead(0).m_pingId;
+  end
 end
+
+verbose = !isempty(getenv('WRONG_CALLS_VERBOSE'));
 
 missing = {};
 totals = [0 0];
@@ -130,6 +145,17 @@ for f = 1:rows(functions)
     printf('%s: not built, skipped\n', name);
     missing{end + 1} = name;
     continue;
+  end
+  if strncmp(name, 'pv', 2)
+    fan = reload_run(multibeam);
+    if is_function_handle(good)
+      if isempty(fan)
+        printf('%s: no ping fan to call it with, skipped\n', name);
+        missing{end + 1} = name;
+        continue;
+      end
+      good = good(fan);
+    end
   end
   calls = {{}};
   for n = 1:20
@@ -155,6 +181,21 @@ for f = 1:rows(functions)
   end
   [r, e] = try_call(name, good, nout + 1);
   counts += [r e];
+  % Last, the right call itself, so that the rows above are known to be right
+  % (a deprecated function only ever answers with its error).
+  if !strcmp(name, 'pvStructSave')
+    try
+      out = cell(1, nout);
+      if nout == 0
+        feval(name, good{:});
+      else
+        [out{:}] = feval(name, good{:});
+      end
+    catch err
+      error('%s: the right call raised "%s"', name, err.message);
+    end
+    counts += [1 0];
+  end
   printf('%s: %d calls returned, %d raised an error\n', name, counts(1), counts(2));
   totals += counts;
 end
