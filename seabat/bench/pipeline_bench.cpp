@@ -31,18 +31,8 @@ void BM_WholeDetector(benchmark::State& state)
     const synth::PingConfig& cfg = ping.config;
     const std::uint32_t n = ping.beamCount, m = ping.sampleCount;
     DetectionState st;
-    DetectionParams& p = st.params;
-    p.sonarModel = model;
-    p.stripCount = static_cast<std::int32_t>(n / 8);
-    p.sampleRate = static_cast<float>(cfg.sampleRate);
-    p.pulseLength = static_cast<float>(cfg.pulseLength);
-    p.beamAperture = static_cast<float>(cfg.beamWidthDeg * M_PI / 180.0);
-    p.beamWidth = p.beamAperture;
-    p.pulseSamples = p.pulseLength * p.sampleRate;
-    p.pulseSamplesOverRoot2 = static_cast<float>(p.pulseSamples * std::sqrt(2.0) / 2.0);
-    p.quantisationSigma = 1.0f / std::sqrt(12.0f);
     CallBuffers buffers(st);
-    obtainPipelineBuffers(buffers, n, m);
+    synth::prepareDetection(st, buffers, ping);
     FloatMatrix& plane = st.planes.maskedPlane;
     for (auto _ : state) {
         // Everything a fresh call would start from: the raw ping, a missing

@@ -235,29 +235,9 @@ TEST_F(SyntheticPings, MaskHoldsTheSeabedAndAmplitudeDetectionFindsIt)
         DetectionState st;
         CallBuffers buffers(st);
         const std::uint32_t n = ping.beamCount, m = ping.sampleCount;
-        obtainMaskBuffers(buffers, n, m);
-        obtainAmplitudeBuffers(buffers, n, m);
-        for (std::size_t i = 0; i < ping.raw.size(); ++i)
-            st.ping.rawPing[i] = ping.raw[i];
-        for (std::uint32_t b = 0; b < n; ++b) {
-            st.ping.beamAngle[b] = ping.beamAngle[b];
-            st.ping.maxSample[b] = static_cast<float>(m - 1);
-        }
-        DetectionParams& p = st.params;
-        p.sonarModel = cfg.model;
-        p.stripCount = static_cast<std::int32_t>(n / 8);
-        p.sampleRate = static_cast<float>(cfg.sampleRate);
-        p.pulseLength = static_cast<float>(cfg.pulseLength);
-        p.beamAperture = static_cast<float>(cfg.beamWidthDeg * M_PI / 180.0);
-        p.pulseSamples = p.pulseLength * p.sampleRate;
-        p.pulseSamplesOverRoot2 = static_cast<float>(p.pulseSamples * std::sqrt(2.0) / 2.0);
+        // Pipeline buffers, a masked plane that reads as missing, the 7111 beams.
+        synth::prepareDetection(st, buffers, ping);
         ASSERT_TRUE(detectCoarseBottom(st));
-
-        // Unmasked samples must read as missing for the amplitude detection.
-        float* plane = st.planes.maskedPlane.data();
-        for (std::size_t i = 0; i < st.planes.maskedPlane.elementCount(); ++i)
-            plane[i] = invalidFloat();
-        ASSERT_TRUE(selectBeamsByAngle(st));
         const bool built = cfg.model == 7111 ? buildAmplitudeMask7111(st) : buildAmplitudeMask7150(st);
         ASSERT_TRUE(built);
         ASSERT_TRUE(detectPingAmplitude(st));

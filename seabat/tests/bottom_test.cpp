@@ -196,36 +196,6 @@ protected:
 };
 const std::vector<synth::Ping>* WholePing::pings_ = nullptr;
 
-// Sets up a state for the drivers from a synthetic ping, as their caller must.
-void prepare(DetectionState& st, CallBuffers& buffers, const synth::Ping& ping)
-{
-    const synth::PingConfig& cfg = ping.config;
-    const std::uint32_t n = ping.beamCount, m = ping.sampleCount;
-    DetectionParams& p = st.params;
-    p.sonarModel = cfg.model;
-    p.stripCount = static_cast<std::int32_t>(n / 8);
-    p.sampleRate = static_cast<float>(cfg.sampleRate);
-    p.pulseLength = static_cast<float>(cfg.pulseLength);
-    p.beamAperture = static_cast<float>(cfg.beamWidthDeg * M_PI / 180.0);
-    p.beamWidth = p.beamAperture;
-    p.pulseSamples = p.pulseLength * p.sampleRate;
-    p.pulseSamplesOverRoot2 = static_cast<float>(p.pulseSamples * std::sqrt(2.0) / 2.0);
-    // Ranges are whole samples: their quantisation error is uniform over one.
-    p.quantisationSigma = 1.0f / std::sqrt(12.0f);
-    obtainPipelineBuffers(buffers, n, m);
-    for (std::size_t i = 0; i < ping.raw.size(); ++i)
-        st.ping.rawPing[i] = ping.raw[i];
-    for (std::uint32_t b = 0; b < n; ++b) {
-        st.ping.beamAngle[b] = ping.beamAngle[b];
-        st.ping.maxSample[b] = static_cast<float>(m - 1);
-    }
-    // Unmasked samples must read as missing.
-    float* plane = st.planes.maskedPlane.data();
-    for (std::size_t i = 0; i < st.planes.maskedPlane.elementCount(); ++i)
-        plane[i] = kInv;
-    selectBeamsByAngle(st);
-}
-
 // Every beam up to 60 degrees of incidence whose seabed lies in the recorded
 // range is judged: found when its bottom range is within kTolerance of the truth.
 TEST_F(WholePing, MostBeamsFindTheSeabed)
@@ -235,7 +205,7 @@ TEST_F(WholePing, MostBeamsFindTheSeabed)
         SCOPED_TRACE(testing::Message() << cfg.model << " slope " << cfg.slopeDeg);
         DetectionState st;
         CallBuffers buffers(st);
-        prepare(st, buffers, ping);
+        synth::prepareDetection(st, buffers, ping);
         ASSERT_TRUE(preprocessPing(st));
         ASSERT_TRUE(detectPingBottom(st));
 

@@ -7,6 +7,9 @@
 #include <limits>
 #include <memory>
 
+#include "seabat/bottom.h"
+#include "seabat/mask.h"
+
 namespace seabat::synth {
 
 namespace {
@@ -236,6 +239,32 @@ bool writePing(const Ping& ping, const char* path)
         return std::fwrite(v.data(), sizeof(float), v.size(), f.get()) == v.size();
     };
     return put(head) && put(ping.amplitudePlane()) && put(ping.phasePlane()) && std::fflush(f.get()) == 0;
+}
+
+void prepareDetection(DetectionState& st, CallBuffers& buffers, const Ping& ping)
+{
+    const PingConfig& cfg = ping.config;
+    const std::uint32_t n = ping.beamCount, m = ping.sampleCount;
+    DetectionParams& p = st.params;
+    p.sonarModel = cfg.model;
+    p.stripCount = static_cast<std::int32_t>(n / 8);
+    p.sampleRate = static_cast<float>(cfg.sampleRate);
+    p.pulseLength = static_cast<float>(cfg.pulseLength);
+    p.beamAperture = static_cast<float>(cfg.beamWidthDeg * kPi / 180.0);
+    p.beamWidth = p.beamAperture;
+    p.pulseSamples = p.pulseLength * p.sampleRate;
+    p.pulseSamplesOverRoot2 = static_cast<float>(p.pulseSamples * std::sqrt(2.0) / 2.0);
+    // Ranges are whole samples: their quantisation error is uniform over one.
+    p.quantisationSigma = 1.0f / std::sqrt(12.0f);
+    obtainPipelineBuffers(buffers, n, m);
+    std::copy(ping.raw.begin(), ping.raw.end(), st.ping.rawPing);
+    for (std::uint32_t b = 0; b < n; ++b) {
+        st.ping.beamAngle[b] = ping.beamAngle[b];
+        st.ping.maxSample[b] = static_cast<float>(m - 1);
+    }
+    FloatMatrix& plane = st.planes.maskedPlane;
+    std::fill(plane.data(), plane.data() + plane.elementCount(), invalidFloat());
+    selectBeamsByAngle(st);
 }
 
 const std::vector<Ping>& testPings()

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "seabat/call_buffers.h"
 #include "seabat/state.h"
 
 namespace seabat::synth {
@@ -74,6 +75,12 @@ Ping makePing(const PingConfig& config);
 // then 7150 at 200 m, flat and +15 degrees. Made once, on first use (the 7150
 // ones are slow under the sanitizers).
 const std::vector<Ping>& testPings();
+
+// Sets up a state for the two ping drivers as their caller must: the
+// parameters of the ping's geometry, every pipeline buffer, the raw ping,
+// beam angles, sample limits 0 .. M - 1, a masked plane that reads as missing
+// and the 7111 beam selection.
+void prepareDetection(DetectionState& st, CallBuffers& buffers, const Ping& ping);
 
 // The generator's own pseudo-random source (splitmix64) and normal variates
 // (Box-Muller), so that no library's distribution changes a ping.
