@@ -232,11 +232,7 @@ TEST_F(WholePing, MostBeamsFindTheSeabed)
                 phaseFar += (status & STATUS_PHASE) ? 1 : 0;
             }
         }
-        // On the 7150 pings about a tenth of the beams within 10 degrees of the
-        // seabed normal end without a range: their amplitude quality is 0 (the
-        // echo is too narrow for any spread branch) and their phase ramp fails.
-        const double found = cfg.model == 7111 ? 0.95 : 0.85;
-        EXPECT_GE(within, found * judged) << within << " of " << judged;
+        EXPECT_GE(within, 0.95 * judged) << within << " of " << judged;
         // Near nadir both detections share the beams that end with a range.
         EXPECT_GE(ampNear, 0.4 * near) << ampNear << " of " << near;
         EXPECT_GE(phaseFar, 0.8 * far) << phaseFar << " of " << far;

@@ -98,6 +98,9 @@ PingConfig config7150(double depth, double slopeDeg)
     c.maxAngleDeg = 70.0;
     c.beamWidthDeg = 0.5;
     c.sampleRate = 6000.0;
+    // A 12 kHz array cannot form a pulse of a couple of cycles: deep-water
+    // sounders of this band transmit for milliseconds (30 cycles here).
+    c.pulseLength = 0.0025;
     c.depth = depth;
     c.slopeDeg = slopeDeg;
     return c;

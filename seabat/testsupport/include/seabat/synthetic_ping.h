@@ -43,7 +43,8 @@ struct PingConfig {
 };
 
 // A 7111-like geometry: 301 beams over +-70 degrees, 1.5 degree beams,
-// 4096 samples; a 7150-like one: 880 beams, 0.5 degree beams, 8192 samples.
+// 4096 samples, a 0.2 ms pulse; a 7150-like one: 880 beams, 0.5 degree
+// beams, 8192 samples at 6 kHz, a 2.5 ms pulse (15 samples).
 PingConfig config7111(double depth = 60.0, double slopeDeg = 0.0);
 PingConfig config7150(double depth = 200.0, double slopeDeg = 0.0);
 
