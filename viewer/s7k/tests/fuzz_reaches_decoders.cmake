@@ -11,6 +11,10 @@ execute_process(COMMAND "${FUZZER}" -runs=0 -print_coverage=1 "${WORK}"
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the fuzzer failed (${rc}):\n${err}")
 endif()
+# Coverage names functions only through llvm-symbolizer (package llvm).
+if(NOT "${out}${err}" MATCHES "COVERED_FUNC:[^\n]*C7kDaskel::")
+  message(FATAL_ERROR "the fuzzer's coverage names no function of the 7k view: is llvm-symbolizer on the PATH?")
+endif()
 file(READ "${TABLE}" table)
 string(REGEX MATCHALL "&C7kDaskel::ShowRecord[0-9]+" decoders "${table}")
 list(LENGTH decoders count)
