@@ -829,7 +829,7 @@ struct HacReader::Impl {
             fan->GetMemorySet()->Add(need.transducer, std::move(mem));
         }
         fan->m_pingId = fans.NextPingId();
-        fan->OnBeamChange();
+        fan->SetMaxRangeFromBottoms();
         fan->ComputeMatrix();
         PingFan& added = fans.AddFan(std::move(fan));
         completed.push_back(&added);

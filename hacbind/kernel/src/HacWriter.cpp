@@ -21,26 +21,10 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadToDeg = 180.0 / kPi;
 
-// Scaled integer fields: rounded, NaN as 0, saturated to the field's range.
-template <typename T>
-T scaled(double value, double unit)
-{
-    double v = value / unit;
-    if (std::isnan(v))
-        return 0;
-    v = std::floor(v + 0.5);
-    const double lo = static_cast<double>(std::numeric_limits<T>::min());
-    const double hi = static_cast<double>(std::numeric_limits<T>::max());
-    if (v < lo)
-        return std::numeric_limits<T>::min();
-    if (v > hi)
-        return std::numeric_limits<T>::max();
-    return static_cast<T>(v);
-}
-
 class TupleOut {
 public:
     explicit TupleOut(std::uint16_t type) : m_type(type) {}
+    std::uint16_t type() const { return m_type; }
     TupleOut& u16(std::uint16_t v)
     {
         m_data.push_back(static_cast<std::uint8_t>(v));
@@ -86,6 +70,19 @@ private:
     std::vector<std::uint8_t> m_data;
 };
 
+// A trailing "/" or "\\" of the directory is the separator before the
+// name; a directory made of separators only is the root when it starts with
+// "/", else the current folder.
+std::string joinPath(const std::string& directory, const std::string& name)
+{
+    std::string dir = directory;
+    while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\'))
+        dir.pop_back();
+    if (dir.empty())
+        return (!directory.empty() && directory.front() == '/') ? "/" + name : name;
+    return dir + "/" + name;
+}
+
 std::string fileStamp(const HacTime& t)
 {
     const std::time_t secs = static_cast<std::time_t>(t.m_TimeCpu);
@@ -109,8 +106,46 @@ struct WriteAlgorithm::Impl {
     bool hasAttitude = false;
     HacTime attitudeTime;
 
+    // Values a tuple field cannot hold are written as its nearest limit (NaN
+    // as 0); each tuple type is reported once per file.
+    bool clamped = false;
+    std::set<std::uint16_t> clampReported;
+    std::vector<std::uint16_t> clampedNow;  // reported once the fan is written
+
+    // Scaled integer fields: rounded, NaN as 0, saturated to the field's range.
+    template <typename T>
+    T scaled(double value, double unit)
+    {
+        double v = value / unit;
+        if (std::isnan(v)) {
+            clamped = true;
+            return 0;
+        }
+        v = std::floor(v + 0.5);
+        const double lo = static_cast<double>(std::numeric_limits<T>::min());
+        const double hi = static_cast<double>(std::numeric_limits<T>::max());
+        if (v < lo || v > hi) {
+            clamped = true;
+            return v < lo ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+        }
+        return static_cast<T>(v);
+    }
+
+    // A sample value as C-16 holds it (15 bits, two's complement).
+    std::uint16_t c16(int v)
+    {
+        if (v < -16384 || v > 16383) {
+            clamped = true;
+            v = std::clamp(v, -16384, 16383);
+        }
+        return static_cast<std::uint16_t>(v & 0x7FFF);
+    }
+
     void put(TupleOut& t)
     {
+        if (clamped && clampReported.insert(t.type()).second)
+            clampedNow.push_back(t.type());
+        clamped = false;
         if (file && ok)
             ok = t.writeTo(file);
     }
@@ -276,8 +311,7 @@ struct WriteAlgorithm::Impl {
                         }
                         entries.push_back(static_cast<std::uint16_t>(0x8000 | (run - 1)));
                     } else {
-                        const int v = std::clamp<int>(amp.at(c, i), -16384, 16383);
-                        entries.push_back(static_cast<std::uint16_t>(v & 0x7FFF));
+                        entries.push_back(c16(amp.at(c, i)));
                         ++i;
                     }
                 }
@@ -365,12 +399,10 @@ void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)
     if (!m_enable || !fan.GetSounder())
         return;
     if (!im.file) {
-        std::string dir = m_directory;
-        while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\'))
-            dir.pop_back();
-        m_path = (dir.empty() ? std::string() : dir + "/") + m_prefix + fileStamp(fan.m_ObjectTime) + ".hac";
+        m_path = NextFilePath(fan.m_ObjectTime);
         im.file = std::fopen(m_path.c_str(), "wb");
         im.ok = true;
+        im.clampReported.clear();
         if (!im.file) {
             m_enable = false;
             HLog::Error("Could not create HAC file " + m_path);
@@ -392,10 +424,23 @@ void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)
     im.writePings(fan);
     im.writeTargets(fan, fans);
     im.lastTime = fan.m_ObjectTime;
-    if (!im.ok) {
+    const bool failed = !im.ok;
+    if (failed) {
         std::fclose(im.file);
         im.file = nullptr;
         m_enable = false;
-        HLog::Error("Could not write HAC file " + m_path);
     }
+    std::vector<std::uint16_t> clamped;
+    clamped.swap(im.clampedNow);
+    for (std::uint16_t type : clamped)
+        HLog::Warning("HAC output " + m_path + ": values of tuple " + std::to_string(type) +
+                      " beyond the range of their fields written clamped, first in ping " +
+                      std::to_string(fan.m_pingHacId) + " of sounder " + std::to_string(s.m_SounderId));
+    if (failed)
+        HLog::Error("Could not write HAC file " + m_path);
+}
+
+std::string WriteAlgorithm::NextFilePath(const HacTime& firstFanTime) const
+{
+    return joinPath(m_directory, m_prefix + fileStamp(firstFanTime) + ".hac");
 }

@@ -118,7 +118,7 @@ double PingFan::getHeaveChanPelvar(std::uint16_t hacChannelId) const
     return getHeaveChan(hacChannelId);
 }
 
-void PingFan::OnBeamChange()
+void PingFan::SetMaxRangeFromBottoms()
 {
     std::int32_t maxRange = 0;
     bool found = false;
@@ -133,6 +133,9 @@ void PingFan::OnBeamChange()
     m_maxRange = maxRange;
     m_maxRangeWasFound = found;
 }
+
+// Nothing else the stand-in holds is derived from the bottoms.
+void PingFan::OnBeamChange() {}
 
 void PingFan::ComputeMatrix()
 {

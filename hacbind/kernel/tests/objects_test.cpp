@@ -75,7 +75,7 @@ TEST(KernelObjects, ContainerRemovals)
     EXPECT_EQ(c.CountTargets(), 0u);
 }
 
-TEST(KernelObjects, BeamEditsUpdateTheMaximumRange)
+TEST(KernelObjects, MaximumRangeFollowsTheBottomsOnlyWhenRead)
 {
     recordLog();
     open(fixture("multibeam.hac"));
@@ -83,13 +83,19 @@ TEST(KernelObjects, BeamEditsUpdateTheMaximumRange)
     PingFan* f = fanAt(0);
     f->GetBeamData(2)->m_bottomWasFound = true;
     f->GetBeamData(2)->m_bottomRange = 99999;
-    f->OnBeamChange();
+    f->SetMaxRangeFromBottoms();
     EXPECT_EQ(f->m_maxRange, 99999);
     for (std::size_t k = 0; k < f->GetBeamDataCount(); ++k)
         f->GetBeamData(k)->m_bottomWasFound = false;
-    f->OnBeamChange();
+    f->SetMaxRangeFromBottoms();
     EXPECT_FALSE(f->m_maxRangeWasFound);
+    // A maximum range written beside the bottoms survives the edit hooks.
+    f->m_maxRange = 569;
+    f->m_maxRangeWasFound = true;
+    f->OnBeamChange();
     f->ComputeMatrix();
+    EXPECT_EQ(f->m_maxRange, 569);
+    EXPECT_TRUE(f->m_maxRangeWasFound);
 }
 
 // Screen cells map into the amplitude grid or nowhere, never outside it.

@@ -145,4 +145,75 @@ TEST_F(WriterTest, UncreatableFileDisablesTheOutput)
     EXPECT_EQ(fans().GetNbFan(), static_cast<std::uint64_t>(hacfixture::kSplitPings));
 }
 
+TEST_F(WriterTest, DirectoryTakesItsTrailingSeparatorAndKeepsTheRoot)
+{
+    WriteAlgorithm* w = ReaderCtrl::getInstance()->GetWriteAlgorithm();
+    w->SetFilePrefix("p");
+    HacTime t;
+    t.m_TimeCpu = 1431289341;  // 2015-05-10 20:22:21 UTC
+    const struct {
+        const char* directory;
+        const char* path;
+    } cases[] = {
+        {"/\\", "/pD20150510-T202221.hac"},
+        {"/", "/pD20150510-T202221.hac"},
+        {"//", "/pD20150510-T202221.hac"},
+        {"/tmp/out\\", "/tmp/out/pD20150510-T202221.hac"},
+        {"/tmp/out/\\", "/tmp/out/pD20150510-T202221.hac"},
+        {"out\\", "out/pD20150510-T202221.hac"},
+        {"D:\\out\\", "D:\\out/pD20150510-T202221.hac"},
+        {"\\", "pD20150510-T202221.hac"},
+        {"", "pD20150510-T202221.hac"},
+    };
+    for (const auto& c : cases) {
+        w->SetDirectory(c.directory);
+        EXPECT_EQ(w->NextFilePath(t), c.path) << "[" << c.directory << "]";
+    }
+}
+
+TEST_F(WriterTest, ValuesBeyondTheirFieldsAreClampedWithOneWarningPerTupleAndFile)
+{
+    const std::string dir = fixtureDir() + "/out-clamped";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    WriteAlgorithm* w = ReaderCtrl::getInstance()->GetWriteAlgorithm();
+    w->CloseFile();
+    w->setEnable(false);
+    open(fixture("multibeam.hac"));
+    readAll();
+    ASSERT_GE(fans().GetNbFan(), 2u);
+    for (std::uint64_t i = 0; i < 2; ++i) {
+        MemoryGrid<std::int16_t>& amp = *fanAt(i)->GetMemorySet()->GetMemoryStruct(0)->GetAmplitude();
+        amp.at(0, 0) = 20000;
+        amp.at(0, 1) = -20000;
+        fanAt(i)->GetNavigationPosition()->m_lattitudeDeg = 1e6;
+    }
+    w->SetFilePrefix("clamped_");
+    w->SetDirectory((dir + "/").c_str());
+    w->setEnable(true);
+    log().clear();
+    w->WritePingFan(*fanAt(0), fans());
+    w->WritePingFan(*fanAt(1), fans());
+    w->CloseFile();
+    w->setEnable(false);
+    EXPECT_TRUE(log().errors.empty());
+    ASSERT_EQ(log().warnings.size(), 2u);
+    const std::string path = w->GetFilePath();
+    EXPECT_EQ(log().warnings[0], "HAC output " + path +
+                                     ": values of tuple 20 beyond the range of their fields written clamped, first in "
+                                     "ping 1 of sounder 7");
+    EXPECT_EQ(log().warnings[1], "HAC output " + path +
+                                     ": values of tuple 10040 beyond the range of their fields written clamped, first "
+                                     "in ping 1 of sounder 7");
+    open(path);
+    readAll();
+    ASSERT_EQ(fans().GetNbFan(), 2u);
+    for (std::uint64_t i = 0; i < 2; ++i) {
+        const MemoryGrid<std::int16_t>& amp = *fanAt(i)->GetMemorySet()->GetMemoryStruct(0)->GetAmplitude();
+        EXPECT_EQ(amp.at(0, 0), 16383);
+        EXPECT_EQ(amp.at(0, 1), -16384);
+        EXPECT_DOUBLE_EQ(fanAt(i)->GetNavigationPosition()->m_lattitudeDeg, 2147.483647);
+    }
+}
+
 }  // namespace

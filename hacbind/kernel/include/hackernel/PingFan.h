@@ -159,7 +159,11 @@ public:
     double getHeaveChan(std::uint16_t hacChannelId) const;
     double getHeaveChanPelvar(std::uint16_t hacChannelId) const;
 
-    // After edits of the beam data: the maximum range follows the bottoms.
+    // The maximum range of a fan read from a file: the farthest bottom found
+    // (HAC ping tuples carry none).
+    void SetMaxRangeFromBottoms();
+    // After edits of the beam data. The maximum range and its flag are kept
+    // as they stand: a caller may have written them beside the bottoms.
     void OnBeamChange();
     // After edits of the memory or of the bottoms: rebuilds the screen maps.
     void ComputeMatrix();

@@ -99,7 +99,8 @@ public:
     // Ends the open file (end-of-file tuple); the next fan opens a new one.
     void CloseFile();
     void SetFilePrefix(const char* prefix) { m_prefix = prefix ? prefix : ""; }
-    // A trailing "/" or "\\" is the separator before the file name.
+    // A trailing "/" or "\\" is the separator before the file name; "/"
+    // alone is the root, "" (or a lone "\\") the current folder.
     void SetDirectory(const char* dir) { m_directory = dir ? dir : ""; }
     void setEnable(bool enable) { m_enable = enable; }
     bool getEnable() const { return m_enable; }
@@ -108,6 +109,8 @@ public:
     bool IsFileOpen() const;
     // Path of the open file, or of the last one closed.
     const std::string& GetFilePath() const { return m_path; }
+    // Path of the file a fan of that time would open now.
+    std::string NextFilePath(const HacTime& firstFanTime) const;
 
     // Writes one fan (and its targets from the container) when enabled; a
     // file that cannot be created disables the output (logged).
