@@ -1046,6 +1046,8 @@ bool HacReader::Open(const std::string& source)
         names.push_back(fs::path(f).filename().string());
     m_files = files;
     m_run.SetFiles(names);
+    if (m_impl->writer)
+        m_impl->writer->SetFilesRead(m_files);
     m_open = true;
 
     // One pass over the tuple headers indexes every ping for seek and limits.

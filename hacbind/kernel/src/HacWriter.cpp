@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <algorithm>
 #include <limits>
 #include <set>
@@ -400,6 +401,14 @@ void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)
         return;
     if (!im.file) {
         m_path = NextFilePath(fan.m_ObjectTime);
+        for (const std::string& read : m_filesRead) {
+            std::error_code ec;
+            if (std::filesystem::equivalent(m_path, read, ec)) {
+                m_enable = false;
+                HLog::Error("Could not create HAC file " + m_path + ": it is a file of the run being read");
+                return;
+            }
+        }
         im.file = std::fopen(m_path.c_str(), "wb");
         im.ok = true;
         im.clampReported.clear();

@@ -216,4 +216,23 @@ TEST_F(WriterTest, ValuesBeyondTheirFieldsAreClampedWithOneWarningPerTupleAndFil
     }
 }
 
+TEST_F(WriterTest, OutputNeverReplacesTheFileBeingRead)
+{
+    const std::string dir = fixtureDir() + "/out-again";
+    roundTrip(fixture("multibeam.hac"), dir);
+    WriteAlgorithm* w = ReaderCtrl::getInstance()->GetWriteAlgorithm();
+    const std::string written = w->GetFilePath();
+    const auto size = std::filesystem::file_size(written);
+    // Still enabled, as after closing a file: the same fans would open the same name.
+    w->setEnable(true);
+    log().clear();
+    open(written);
+    readAll();
+    EXPECT_FALSE(w->getEnable());
+    ASSERT_EQ(log().errors.size(), 1u);
+    EXPECT_EQ(log().errors[0], "Could not create HAC file " + written + ": it is a file of the run being read");
+    EXPECT_EQ(std::filesystem::file_size(written), size);
+    EXPECT_EQ(fans().GetNbFan(), static_cast<std::uint64_t>(hacfixture::kMultibeamPings));
+}
+
 }  // namespace

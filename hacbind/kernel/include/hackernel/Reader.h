@@ -111,6 +111,8 @@ public:
     const std::string& GetFilePath() const { return m_path; }
     // Path of the file a fan of that time would open now.
     std::string NextFilePath(const HacTime& firstFanTime) const;
+    // Files of the run being read: the output never replaces one of them.
+    void SetFilesRead(std::vector<std::string> files) { m_filesRead = std::move(files); }
 
     // Writes one fan (and its targets from the container) when enabled; a
     // file that cannot be created disables the output (logged).
@@ -122,6 +124,7 @@ private:
     std::string m_prefix;
     std::string m_directory;
     std::string m_path;
+    std::vector<std::string> m_filesRead;
     bool m_enable = false;
 };
 
