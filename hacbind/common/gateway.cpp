@@ -72,11 +72,11 @@ const mxArray* requireStruct(const mxArray* input, const char* message)
     return input;
 }
 
-const double* optionalDoubleField(const mxArray* s, const char* name, std::size_t minElements)
+const double* optionalDoubleField(const mxArray* s, const char* name, std::size_t minElements, std::size_t element)
 {
-    if (s == nullptr || !mxIsStruct(s) || mxGetNumberOfElements(s) == 0)
+    if (s == nullptr || !mxIsStruct(s) || static_cast<std::size_t>(mxGetNumberOfElements(s)) <= element)
         return nullptr;
-    const mxArray* f = mxGetField(s, 0, name);
+    const mxArray* f = mxGetField(s, static_cast<mwIndex>(element), name);
     if (f == nullptr || mxGetClassID(f) != mxDOUBLE_CLASS || mxIsSparse(f))
         return nullptr;
     if (static_cast<std::size_t>(mxGetNumberOfElements(f)) < minElements)
@@ -84,9 +84,9 @@ const double* optionalDoubleField(const mxArray* s, const char* name, std::size_
     return mxGetPr(f);
 }
 
-const double* requireDoubleField(const mxArray* s, const char* name, std::size_t minElements)
+const double* requireDoubleField(const mxArray* s, const char* name, std::size_t minElements, std::size_t element)
 {
-    const double* values = optionalDoubleField(s, name, minElements);
+    const double* values = optionalDoubleField(s, name, minElements, element);
     if (values == nullptr)
         mexutil::raiseError(kBadStructure);
     return values;

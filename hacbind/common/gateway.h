@@ -51,12 +51,15 @@ TextInput readText(const mxArray* input, const char* rowMessage = kNotARow);
 // least one element (element 1 is the one read).
 const mxArray* requireStruct(const mxArray* input, const char* message);
 
-// Field `name` of element 1 of `s`: it must exist, be of class double and
-// hold at least `minElements` elements, else "Bad Structure".
-const double* requireDoubleField(const mxArray* s, const char* name, std::size_t minElements = 1);
+// Field `name` of element 1 of `s` (or of `element`, 0-based): it must
+// exist, be of class double and hold at least `minElements` elements, else
+// "Bad Structure".
+const double* requireDoubleField(const mxArray* s, const char* name, std::size_t minElements = 1,
+                                 std::size_t element = 0);
 // The same, or null when the field is absent or not a double with enough
 // elements (optional fields are ignored without a message).
-const double* optionalDoubleField(const mxArray* s, const char* name, std::size_t minElements = 1);
+const double* optionalDoubleField(const mxArray* s, const char* name, std::size_t minElements = 1,
+                                  std::size_t element = 0);
 
 // Output values.
 mxArray* makeScalar(double value);

@@ -1,0 +1,249 @@
+% pvWriteBegin, pvWriteEnd and pvPingFanWrite: HAC files written while reading
+% read back to the same ping fans and polar matrices; ping fans edited in memory.
+fixtures = getenv('HACBIND_FIXTURE_DIR');
+assert(exist(fullfile(fixtures, 'multibeam.hac'), 'file') == 2, ['fixtures missing in ' fixtures]);
+sample = getenv('HACBIND_REAL_SAMPLE');
+root = tempname();
+mkdir(root);
+
+% Every ping fan, and the polar matrix of each transducer of each (or the
+% refusal of a transducer without data in the ping).
+function [fans, polars] = snapshot()
+  n = pvPingFanCount();
+  fans = cell(1, n);
+  polars = {};
+  for k = 1:n
+    f = pvPingFanRead(k - 1);
+    fans{k} = f;
+    for t = 0:pvSounderInfo(f.m_sounderId).m_numberOfTransducer - 1
+      try
+        polars{end + 1} = pvPolarMatrixRead(f.m_pingId, t);
+      catch err
+        polars{end + 1} = err.message;
+      end
+    end
+  end
+end
+
+function name = written_file(folder, prefix)
+  % The one file the output wrote into folder, named prefix, D<date>-T<time>.hac.
+  files = dir(fullfile(folder, '*.hac'));
+  assert(numel(files) == 1, sprintf('%d files in %s', numel(files), folder));
+  assert(~isempty(regexp(files(1).name, ['^' prefix 'D\d{8}-T\d{6}\.hac$'], 'once')), files(1).name);
+  name = fullfile(folder, files(1).name);
+end
+
+function bytes = file_bytes(name)
+  fid = fopen(name, 'rb');
+  bytes = fread(fid, Inf, 'uint8=>uint8');
+  fclose(fid);
+end
+
+% The round trip: each file read with the output on, the output read back
+% (written again into another folder, which gives the same bytes).
+function round_trip(source, root, tag)
+  first = fullfile(root, [tag '-1']);
+  second = fullfile(root, [tag '-2']);
+  mkdir(first);
+  mkdir(second);
+  % The folder is given with or without its own trailing separator.
+  pvWriteBegin([first '/'], 'rt_');
+  pvHacOpen(source);
+  read_to_end(1000);
+  [fans, polars] = snapshot();
+  assert(numel(fans) > 0);
+  pvWriteEnd();
+  copy = written_file(first, 'rt_');
+  pvWriteBegin(second, 'rt_');
+  pvHacOpen(copy);
+  read_to_end(1000);
+  [fansBack, polarsBack] = snapshot();
+  pvWriteEnd();
+  assert(numel(fansBack) == numel(fans), sprintf('%s: %d fans back, %d written', tag, numel(fansBack), numel(fans)));
+  for k = 1:numel(fans)
+    assert(isequal(fansBack{k}, fans{k}), sprintf('%s: ping fan %d differs', tag, k - 1));
+  end
+  assert(isequal(polarsBack, polars), [tag ': polar matrices differ']);
+  assert(isequal(file_bytes(written_file(second, 'rt_')), file_bytes(copy)), [tag ': the copy of the copy differs']);
+end
+
+for name = {'multibeam.hac', 'splitbeam.hac', 'varying.hac'}
+  round_trip(fullfile(fixtures, name{1}), root, name{1});
+end
+if isempty(sample) || ~exist(sample, 'file')
+  printf('SKIPPED: real HAC sample not found (%s)\n', sample);
+else
+  round_trip(sample, root, 'sample');
+  assert(pvPingFanCount() == 316);
+end
+
+% pvWriteBegin without inputs keeps the folder and prefix; pvWriteEnd leaves
+% the output on, so the next run read opens a new file.
+keep = fullfile(root, 'keep');
+mkdir(keep);
+pvWriteBegin(keep, 'keep_');
+pvWriteEnd();
+pvWriteBegin();
+pvHacOpen(fullfile(fixtures, 'splitbeam.hac'));
+read_to_end(100);
+pvWriteEnd();
+first = written_file(keep, 'keep_');
+delete(first);
+pvHacOpen(fullfile(fixtures, 'splitbeam.hac'));
+read_to_end(100);
+pvWriteEnd();
+assert(strcmp(written_file(keep, 'keep_'), first), 'the output stayed on after pvWriteEnd');
+
+% A file of the run being read is never replaced: reading the copy back with
+% the output still naming it is a kernel error, and the output goes off.
+copy = first;
+before = file_bytes(copy);
+pvHacOpen(copy);
+expect_hac_error(['Could not create HAC file ' copy ': it is a file of the run being read'], @() pvChunkRead());
+read_to_end(100);
+assert(pvPingFanCount() == 4 && isequal(file_bytes(copy), before));
+% A folder that does not exist: the kernel's error, from the read that writes.
+missing = fullfile(root, 'missing');
+pvWriteBegin(missing, 'p');
+pvHacOpen(fullfile(fixtures, 'splitbeam.hac'));
+[~, stamp] = fileparts(copy);  % keep_D<date>-T<time> of the same fans
+expect_hac_error(['Could not create HAC file ' missing '/p' stamp(6:end) '.hac'], @() pvChunkRead());
+assert(exist(missing, 'dir') == 0);
+
+% Edits in memory, read back through the bindings' conversions.
+pvHacOpen(fullfile(fixtures, 'multibeam.hac'));
+read_to_end(100);
+f = pvPingFanRead(1);
+g = f;
+g.m_maxRange = 0.57;
+g.m_maxRangeWasFound = 1;
+g.m_meanTimeCPU = f.m_meanTimeCPU + 10.9;
+g.m_meanTimeFraction = 1234.5;
+g.m_cumulatedNav = [1 2 3 4];
+g.beam_data(1).m_bottomWasFound = 0;
+g.beam_data(1).m_bottomRange = 5;
+g.beam_data(2).m_bottomWasFound = 1;
+g.beam_data(2).m_bottomRange = 0.57;
+g.beam_data(3).m_bottomWasFound = 2;
+g.beam_data(3).m_bottomRange = -0.57;
+% The farthest bottom is not the maximum range written: that one stays.
+g.beam_data(4).m_bottomWasFound = 1;
+g.beam_data(4).m_bottomRange = 3;
+g.navigationPosition.m_lattitudeDeg = 48.25;
+g.navigationAttitude.sensorHeaveMeter = 1.5;
+g.navigationAttribute.m_headingRad = 0.5;
+pvPingFanWrite(f.m_pingId, g);
+h = pvPingFanRead(1);
+assert(h.m_maxRange == 569 * 0.001 && abs(h.m_maxRange - 0.569) < 1e-15 && h.m_maxRangeWasFound == 1);
+assert(h.m_meanTimeCPU == f.m_meanTimeCPU + 10 && h.m_meanTimeFraction == 1234);
+assert(isequal(h.m_cumulatedNav, [1 2 3]));
+assert(isequal([h.beam_data.m_bottomWasFound], [0 1 1 1]));
+assert(isequal([h.beam_data.m_bottomRange], [2147483.647, 569 * 0.001, -570 * 0.001, 3000 * 0.001]));
+assert(h.navigationPosition.m_lattitudeDeg == 48.25 && h.navigationAttitude.sensorHeaveMeter == 1.5);
+assert(h.navigationAttribute.m_headingRad == 0.5);
+assert(isequal([h.beam_data.m_hacChannelId], [f.beam_data.m_hacChannelId]) && h.m_pingHacId == f.m_pingHacId);
+% Heave follows the attitude written.
+assert(h.beam_data(1).m_compensateheave == 1.5);
+% A negative maximum range is truncated, a negative bottom floored.
+g.m_maxRange = -0.57;
+pvPingFanWrite(f.m_pingId, g);
+assert(pvPingFanRead(1).m_maxRange == -569 * 0.001);
+% Written back unchanged: the cumulated distance, to within rounding.
+pvPingFanWrite(f.m_pingId, f);
+h = pvPingFanRead(1);
+assert(f.m_cumulatedDistance > 0 && abs(h.m_cumulatedDistance - f.m_cumulatedDistance) <= 4 * eps(f.m_cumulatedDistance));
+h.m_cumulatedDistance = f.m_cumulatedDistance;
+assert(isequal(h, f), 'written back unchanged');
+% Without navigationPosition: the position stays, with no message.
+lastwarn('');
+g = rmfield(f, 'navigationPosition');
+g.navigationAttitude.pitchRad = 0.25;
+pvPingFanWrite(f.m_pingId, g);
+assert(isempty(lastwarn()));
+h = pvPingFanRead(1);
+assert(isequal(h.navigationPosition, f.navigationPosition) && h.navigationAttitude.pitchRad == 0.25);
+% A new id names the fan from then on.
+g = f;
+g.m_pingId = 77;
+pvPingFanWrite(f.m_pingId, g);
+assert(pvPingFanRead(1).m_pingId == 77);
+expect_hac_error('Ping Fan not in memory check Id', @() pvPingFanWrite(f.m_pingId, f));
+pvPingFanWrite(77, f);
+assert(pvPingFanRead(1).m_pingId == f.m_pingId);
+% A faulty field keeps the fields written before it, and none after.
+g = f;
+g.m_maxRange = 1.234;
+g.m_meanTimeFraction = 42;
+g = rmfield(g, 'm_meanTimeCPU');
+g.navigationPosition.m_lattitudeDeg = 10;
+expect_hac_error('Bad Structure', @() pvPingFanWrite(f.m_pingId, g));
+h = pvPingFanRead(1);
+assert(h.m_maxRange == 1234 * 0.001 && h.m_meanTimeFraction == 42 && h.m_meanTimeCPU == f.m_meanTimeCPU);
+assert(isequal(h.navigationPosition, f.navigationPosition));
+g = f;
+g.beam_data(1).m_bottomWasFound = 0;
+g.beam_data(2).m_bottomWasFound = 1;
+g.beam_data(2).m_bottomRange = [];
+expect_hac_error('Bad Structure', @() pvPingFanWrite(f.m_pingId, g));
+h = pvPingFanRead(1);
+assert(isequal([h.beam_data.m_bottomWasFound], [0 1 0 0]) && h.beam_data(1).m_bottomRange == 2147483.647);
+pvPingFanWrite(f.m_pingId, f);
+% A fan without a navigation object skips its structure, whatever it holds.
+f0 = pvPingFanRead(0);
+assert(isempty(f0.navigationAttribute));
+g = f0;
+g.navigationAttribute = 5;
+pvPingFanWrite(f0.m_pingId, g);
+% Structures the fan cannot take: "Bad Structure", nothing after the fault written.
+bad = {@(g) setfield(g, 'm_cumulatedNav', [1 2]), @(g) setfield(g, 'm_pingId', int32(1)), ...
+       @(g) setfield(g, 'm_maxRange', []), @(g) rmfield(g, 'm_cumulatedDistance'), ...
+       @(g) setfield(g, 'navigationPosition', 5), @(g) setfield(g, 'navigationAttitude', []), ...
+       @(g) setfield(g, 'navigationAttitude', rmfield(g.navigationAttitude, 'yawRad')), ...
+       @(g) setfield(g, 'beam_data', g.beam_data(1:3)), @(g) rmfield(g, 'beam_data'), ...
+       @(g) setfield(g, 'beam_data', 1), @(g) setfield(g, 'beam_data', rmfield(g.beam_data, 'm_bottomWasFound'))};
+for k = 1:numel(bad)
+  expect_hac_error('Bad Structure', @() pvPingFanWrite(f.m_pingId, bad{k}(f)));
+end
+assert(isequal(pvPingFanRead(1), f), 'the faults came after every field that differs');
+
+% A polar matrix written, then the fan's bottoms: both read back as written.
+m = pvPolarMatrixRead(f.m_pingId, 0);
+m.m_Amplitude(1, 2) = -3.7;
+pvPolarMatrixWrite(f.m_pingId, 0, m);
+g = f;
+g.beam_data(2).m_bottomWasFound = 1;
+g.beam_data(2).m_bottomRange = 0.57;
+pvPingFanWrite(f.m_pingId, g);
+r = pvPolarMatrixRead(f.m_pingId, 0);
+assert(r.m_Amplitude(1, 2) == -3 && isequal(r.m_Amplitude(2:end, :), m.m_Amplitude(2:end, :)));
+assert(pvPingFanRead(1).beam_data(2).m_bottomRange == 569 * 0.001);
+
+% Refusals, with their exact texts.
+calls = {
+  'Either Zero or Two Input argument needed : the dest directory and the file Name prefix', @() pvWriteBegin(root);
+  'Either Zero or Two Input argument needed : the dest directory and the file Name prefix', @() pvWriteBegin(root, 'a', 'b');
+  'Input must be a string.', @() pvWriteBegin(1, 'p');
+  'Input 1 must be a row vector.', @() pvWriteBegin([root; root], 'p');
+  'Input 1 must be a row vector.', @() pvWriteBegin('', 'p');
+  'Input must be a string.', @() pvWriteBegin(root, {'p'});
+  'Input 2 must be a row vector.', @() pvWriteBegin(root, ['pq'; 'rs']);
+  'Input 2 must be a row vector.', @() pvWriteBegin(root, '');
+  'Two Input argument needed :   the pingFan ID, and the pingFan structure ', @() pvPingFanWrite();
+  'Two Input argument needed :   the pingFan ID, and the pingFan structure ', @() pvPingFanWrite(f.m_pingId);
+  'Two Input argument needed :   the pingFan ID, and the pingFan structure ', @() pvPingFanWrite(f.m_pingId, f, 1);
+  'Input 1 must be a number (double in fact).', @() pvPingFanWrite('1', f);
+  'Input 1 must be a number (double in fact).', @() pvPingFanWrite([], f);
+  'Input 2 Bad structure argument', @() pvPingFanWrite(f.m_pingId, 5);
+  'Input 2 Bad structure argument', @() pvPingFanWrite(f.m_pingId, {f});
+  'Ping Fan not in memory check Id', @() pvPingFanWrite(99, f);
+  'Ping Fan not in memory check Id', @() pvPingFanWrite(NaN, f);
+  'Ping Fan not in memory check Id', @() pvPingFanWrite(-1, f);
+  'Ping Fan not in memory check Id', @() pvPingFanWrite(99, struct('a', 1));
+  'Bad Structure', @() pvPingFanWrite(f.m_pingId, struct('a', 1));
+  'Bad Structure', @() pvPingFanWrite(f.m_pingId, struct([]));
+};
+for k = 1:rows(calls)
+  expect_hac_error(calls{k, 1}, calls{k, 2});
+end
+confirm_recursive_rmdir(false, 'local');
+rmdir(root, 's');
