@@ -67,9 +67,9 @@ functions = {
   'pvEsuInfo',                    {}, 1
   'pvReaderSettingsRead',         {}, 1
   'pvReaderSettingsSave',         {}, 0
-  'pvWriteBegin',                 {}, 0
+  'pvWriteBegin',                 {'.', 'wrong_calls_'}, 0
   'pvWriteEnd',                   {}, 0
-  'pvPingFanWrite',               {}, 0
+  'pvPingFanWrite',               @(fan) {fan, pvPingFanRead(0)}, 0
   'pvPolarMatrixWrite',           @(fan) {fan, 0, pvPolarMatrixRead(fan, 0)}, 0
   'pvSounderInfo',                @(fan) {pvPingFanRead(0).m_sounderId}, 1
   'pvSounderInfoAll',             {}, 1
