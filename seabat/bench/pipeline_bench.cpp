@@ -36,11 +36,10 @@ void BM_WholeDetector(benchmark::State& state)
     FloatMatrix& plane = st.planes.maskedPlane;
     for (auto _ : state) {
         // Everything a fresh call would start from: the raw ping, a missing
-        // masked plane, cleared block sums, the beam limits and selection.
+        // masked plane, the beam limits and selection (the reduction sums its
+        // blocks from 0.0 itself).
         std::copy(ping.raw.begin(), ping.raw.end(), st.ping.rawPing);
         std::fill(plane.data(), plane.data() + plane.elementCount(), invalidFloat());
-        std::fill(st.reduced.blockMeans.data(), st.reduced.blockMeans.data() + st.reduced.blockMeans.elementCount(),
-                  0.0f);
         for (std::uint32_t b = 0; b < n; ++b) {
             st.ping.beamAngle[b] = ping.beamAngle[b];
             st.ping.minSample[b] = 0.0f;

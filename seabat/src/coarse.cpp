@@ -163,15 +163,33 @@ void reduceAmplitudeMatrix(DetectionState& st)
     const std::uint64_t dec = static_cast<std::uint64_t>(decimation);
     const float decF = static_cast<float>(decimation);
     const std::uint32_t blocks = static_cast<std::uint32_t>(m / dec);
-    for (std::uint32_t r = 0; r < blocks; ++r) {
-        // One block of rows is small enough to stay in cache while each beam
-        // sums its samples in order.
-        const SamplePair* block = st.ping.rawPing + static_cast<std::size_t>(r) * dec * n;
-        for (std::uint32_t b = 0; b < n; ++b) {
-            float sum = bm[b][r];
-            for (std::uint64_t k = 0; k < dec; ++k)
-                sum += static_cast<float>(block[k * n + b].amplitude);
-            bm[b][r] = sum / decF;
+    // A tile of blocks for a chunk of beams at a time: the raw rows are read
+    // along the beams, each beam sums its samples in order from 0.0 (as in a
+    // fresh allocation, whatever the storage held since: its bit planes, on a
+    // state reused for the next ping), and each beam's row of block means is
+    // written in runs rather than one float per beam and block (beam rows lie
+    // a whole ping's length apart).
+    constexpr std::uint32_t kBlocks = 16, kBeams = 256;
+    float tile[kBeams][kBlocks];
+    for (std::uint32_t r0 = 0; r0 < blocks; r0 += kBlocks) {
+        const std::uint32_t nr = blocks - r0 < kBlocks ? blocks - r0 : kBlocks;
+        for (std::uint32_t b0 = 0; b0 < n; b0 += kBeams) {
+            const std::uint32_t nb = n - b0 < kBeams ? n - b0 : kBeams;
+            for (std::uint32_t i = 0; i < nr; ++i) {
+                float sum[kBeams];
+                for (std::uint32_t k = 0; k < nb; ++k)
+                    sum[k] = 0.0f;
+                const SamplePair* block = st.ping.rawPing + static_cast<std::size_t>(r0 + i) * dec * n + b0;
+                for (std::uint64_t j = 0; j < dec; ++j) {
+                    const SamplePair* row = block + j * n;
+                    for (std::uint32_t k = 0; k < nb; ++k)
+                        sum[k] += static_cast<float>(row[k].amplitude);
+                }
+                for (std::uint32_t k = 0; k < nb; ++k)
+                    tile[k][i] = sum[k] / decF;
+            }
+            for (std::uint32_t k = 0; k < nb; ++k)
+                std::copy(tile[k], tile[k] + nr, bm[b0 + k] + r0);
         }
     }
     red.reducedSampleCount = static_cast<std::uint16_t>(blocks);
@@ -187,15 +205,41 @@ void reduceAmplitudeMatrix(DetectionState& st)
 void normaliseReducedByRowMedian(DetectionState& st)
 {
     const std::uint32_t n = st.ping.beamCount;
+    const std::uint32_t m = st.ping.sampleCount;
+    const std::uint32_t rows = st.reduced.reducedSampleCount;
     float** rm = st.reduced.reducedMatrix.rows;
     float* row = st.work.beamWorkB;
-    for (std::uint32_t r = 0; r < st.reduced.reducedSampleCount; ++r) {
+    // Beam rows lie a whole ping's length apart: a tile of reduced rows is
+    // taken across the beams at once into sampleWorkA (M floats), so that
+    // each beam row is read and written in runs.
+    std::uint32_t per = n > 0 ? m / n : 0;
+    per = per < 16 ? per : 16;
+    per = per > 0 ? per : 1;
+    float* tile = per > 1 ? st.work.sampleWorkA : nullptr;
+    float med[16];
+    for (std::uint32_t r0 = 0; r0 < rows; r0 += per) {
+        const std::uint32_t nr = rows - r0 < per ? rows - r0 : per;
+        if (!tile) {
+            for (std::uint32_t b = 0; b < n; ++b)
+                row[b] = rm[b][r0];
+            const float v = selectMedian(row, nullptr, static_cast<std::int32_t>(n));
+            const bool divide = std::fabs(v) > 0x1p-22f;
+            for (std::uint32_t b = 0; b < n; ++b)
+                rm[b][r0] = divide ? rm[b][r0] / v : 0.0f;
+            continue;
+        }
         for (std::uint32_t b = 0; b < n; ++b)
-            row[b] = rm[b][r];
-        const float med = selectMedian(row, nullptr, static_cast<std::int32_t>(n));
-        const bool divide = std::fabs(med) > 0x1p-22f;
+            for (std::uint32_t i = 0; i < nr; ++i)
+                tile[static_cast<std::size_t>(i) * n + b] = rm[b][r0 + i];
+        for (std::uint32_t i = 0; i < nr; ++i) {
+            std::copy(tile + static_cast<std::size_t>(i) * n, tile + static_cast<std::size_t>(i + 1) * n, row);
+            med[i] = selectMedian(row, nullptr, static_cast<std::int32_t>(n));
+        }
         for (std::uint32_t b = 0; b < n; ++b)
-            rm[b][r] = divide ? rm[b][r] / med : 0.0f;
+            for (std::uint32_t i = 0; i < nr; ++i) {
+                const float v = med[i];
+                rm[b][r0 + i] = std::fabs(v) > 0x1p-22f ? tile[static_cast<std::size_t>(i) * n + b] / v : 0.0f;
+            }
     }
 }
 

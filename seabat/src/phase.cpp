@@ -42,19 +42,25 @@ bool filterPhase(DetectionState& st)
     const std::uint32_t n = st.ping.beamCount;
     const std::int64_t m = st.ping.sampleCount;
     float* plane = st.planes.maskedPlane.data();
-    float* iq[2] = {st.work.sampleWorkA, st.work.sampleWorkB};
+    float* vi = st.work.sampleWorkA;
+    float* vq = st.work.sampleWorkB;
     const float invalid = invalidFloat();
     packValidityBits(st);
+    const std::uint32_t* valid = st.planes.validityBits.words;
+    const std::uint32_t um = static_cast<std::uint32_t>(m);
     std::int64_t maskStart = m, maskEnd = 0;
     for (std::uint32_t b = 0; b < n; ++b) {
+        // The entry validity of the beam's samples: only valid samples are
+        // touched, and the plane changes only at samples already passed.
+        const std::uint32_t* bits = valid + static_cast<std::size_t>(b) * st.planes.bitRowWords;
         const float range = st.ranges.beamRange[b];
         if (!isValid(range)) {
-            for (std::int64_t s = 0; s < m; ++s) {
+            forEachSetBit(bits, 0, um, [&](std::uint32_t s) {
                 const std::size_t at = static_cast<std::size_t>(s) * n + b;
                 const SamplePair& raw = st.ping.rawPing[at];
-                if (isValid(plane[at]) && raw.amplitude != 0)
+                if (raw.amplitude != 0)
                     plane[at] = phaseDegrees(raw.phase);
-            }
+            });
             continue;
         }
         // 64-bit bounds: a large half-width or a range far outside the beam cannot wrap.
@@ -65,30 +71,29 @@ bool filterPhase(DetectionState& st)
         std::int64_t hi = floorToInt64(range) + half + 1;
         if (hi >= m - 4)
             hi = m - 4;
-        float* vi = iq[0];
-        float* vq = iq[1];
-        for (std::int64_t s = 0; s < m; ++s) {
+        // The 9-sample means read the complex samples of [lo - 4, hi + 4)
+        // only; a missing one there reads as missing.
+        const std::int64_t iqFrom = lo - 4 < m ? lo - 4 : m;
+        std::int64_t iqTo = hi + 4 > iqFrom ? hi + 4 : iqFrom;
+        iqTo = iqTo < m ? iqTo : m;
+        for (std::int64_t s = iqFrom; s < iqTo; ++s) {
+            vi[s] = invalid;
+            vq[s] = invalid;
+        }
+        forEachSetBit(bits, 0, um, [&](std::uint32_t s) {
             const std::size_t at = static_cast<std::size_t>(s) * n + b;
             const SamplePair& raw = st.ping.rawPing[at];
-            const bool valid = isValid(plane[at]);
-            if (s >= lo - 4 && !valid) {
-                vi[s] = invalid;
-                vq[s] = invalid;
-            }
-            if (!valid)
-                continue;
             maskStart = s < maskStart ? s : maskStart;
             maskEnd = s > maskEnd ? s : maskEnd;
-            const bool inWindow = s >= lo && s < hi;
-            if (s >= lo - 4) {
+            if (s >= iqFrom && s < iqTo) {
                 const float a = static_cast<float>(raw.amplitude);
                 const float angle = static_cast<float>(raw.phase) * kRadPerCount;
                 vi[s] = a * std::cos(angle);
                 vq[s] = a * std::sin(angle);
             }
-            if (!inWindow && raw.amplitude != 0)
+            if (!(s >= lo && s < hi) && raw.amplitude != 0)
                 plane[at] = phaseDegrees(raw.phase);
-        }
+        });
         // In place: the mean at s already sees the filtered values before it.
         for (std::int64_t s = lo; s < hi; ++s) {
             const bool bad = !isValid(vi[s]) || !isValid(vq[s]);
@@ -214,37 +219,80 @@ void maskPhaseRow(DetectionState& st, std::uint32_t row, const float* amplitudes
     }
 }
 
+namespace {
+
+// Clears bits [from, to) of one bit-plane row.
+void clearBits(std::uint32_t* row, std::uint32_t from, std::uint32_t to)
+{
+    for (std::uint32_t s = from; s < to; ++s)
+        row[s / 32] &= ~(1u << (s % 32));
+}
+
+// The first sample at or after s (below m) whose bit is `set`, else m.
+std::uint32_t nextBit(const std::uint32_t* row, std::uint32_t s, std::uint32_t m, bool set)
+{
+    while (s < m) {
+        std::uint32_t word = set ? row[s / 32] : ~row[s / 32];
+        word &= ~0u << (s % 32);
+        if (word != 0) {
+            const std::uint32_t at = (s & ~31u) + static_cast<std::uint32_t>(__builtin_ctz(word));
+            return at < m ? at : m;
+        }
+        s = (s & ~31u) + 32;
+    }
+    return m;
+}
+
+}  // namespace
+
 void dropShortPhaseRuns(DetectionState& st)
 {
     const std::uint32_t n = st.ping.beamCount;
-    const std::int64_t m = st.ping.sampleCount;
-    float* plane = st.planes.maskedPlane.data();
-    const float invalid = invalidFloat();
-    auto drop = [&](std::uint32_t b, std::int64_t from, std::int64_t to) {
-        for (std::int64_t t = from; t <= to; ++t) {
-            plane[static_cast<std::size_t>(t) * n + b] = invalid;
-            setKeepBit(st, b, static_cast<std::uint32_t>(t), 0);
-        }
-    };
+    const std::uint32_t m = st.ping.sampleCount;
+    const std::size_t stride = st.planes.bitRowWords;
+    std::uint32_t* keep = st.planes.phaseKeepBits.words;
+    // First the keep bits of each beam alone: a kept run ended by an unkept
+    // sample is dropped when shorter than minRun, the run that reaches the
+    // end of the beam when shorter than half of it.
     for (std::uint32_t b = 0; b < n; ++b) {
+        std::uint32_t* row = keep + b * stride;
         std::int64_t kept = 0;
-        for (std::int64_t s = 0; s < m; ++s)
-            kept += testKeepBit(st, b, static_cast<std::uint32_t>(s)) ? 1 : 0;
+        for (std::uint32_t w = 0; w < m / 32; ++w)
+            kept += __builtin_popcount(row[w]);
+        if (m % 32 != 0)
+            kept += __builtin_popcount(row[m / 32] & ((1u << (m % 32)) - 1u));
         std::int64_t minRun = ceilPositive(static_cast<float>(kept) / 20.0f);
         minRun = minRun < 5 ? minRun : 5;
-        std::int64_t runStart = 0;
-        for (std::int64_t s = 0; s < m; ++s) {
-            if (testKeepBit(st, b, static_cast<std::uint32_t>(s)))
-                continue;
-            if (s - runStart < minRun)
-                drop(b, runStart, s);
-            else
-                plane[static_cast<std::size_t>(s) * n + b] = invalid;
-            runStart = s + 1;
-        }
         // Half of minRun rounded up, in float: 3 gives 2.
-        if (runStart < m && m - runStart < ceilPositive(static_cast<float>(minRun) / 2.0f))
-            drop(b, runStart, m - 1);
+        const std::int64_t minTail = ceilPositive(static_cast<float>(minRun) / 2.0f);
+        for (std::uint32_t runStart = nextBit(row, 0, m, true); runStart < m;) {
+            const std::uint32_t runEnd = nextBit(row, runStart, m, false);
+            if (runEnd < m ? runEnd - runStart < minRun : m - runStart < minTail)
+                clearBits(row, runStart, runEnd);
+            runStart = nextBit(row, runEnd, m, true);
+        }
+    }
+    // Then every sample left without its keep bit becomes missing, a band of
+    // 32 sample rows at a time so that the sample-major plane is read by rows,
+    // the band's keep word of each beam taken into a local run of words.
+    float* plane = st.planes.maskedPlane.data();
+    const float invalid = invalidFloat();
+    constexpr std::uint32_t kChunk = 1024;
+    std::uint32_t kept[kChunk];
+    for (std::uint32_t s0 = 0; s0 < m; s0 += 32) {
+        const std::uint32_t count = (m - s0 < 32) ? m - s0 : 32;
+        for (std::uint32_t b0 = 0; b0 < n; b0 += kChunk) {
+            const std::uint32_t nb = n - b0 < kChunk ? n - b0 : kChunk;
+            for (std::uint32_t k = 0; k < nb; ++k)
+                kept[k] = keep[(b0 + k) * stride + s0 / 32];
+            for (std::uint32_t j = 0; j < count; ++j) {
+                float* row = plane + static_cast<std::size_t>(s0 + j) * n + b0;
+                for (std::uint32_t k = 0; k < nb; ++k) {
+                    if (((kept[k] >> j) & 1u) == 0 && isValid(row[k]))
+                        row[k] = invalid;
+                }
+            }
+        }
     }
 }
 
@@ -276,10 +324,15 @@ bool buildPhaseMask(DetectionState& st)
         for (const auto& side : sides) {
             std::uint32_t count = 0;
             for (std::uint32_t b = side[0]; b < side[1]; ++b) {
-                amps[b] = static_cast<float>(amplitudeAt(st, static_cast<std::size_t>(s), b));
                 if (isValid(plane[rowAt + b]))
                     list[count++] = b;
             }
+            // Runs are of consecutive listed beams: only their amplitudes are
+            // read, and a side without a listed beam keeps nothing.
+            if (count == 0)
+                continue;
+            for (std::uint32_t k = 0; k < count; ++k)
+                amps[list[k]] = static_cast<float>(amplitudeAt(st, static_cast<std::size_t>(s), list[k]));
             maskPhaseRow(st, static_cast<std::uint32_t>(s), amps, list, count);
         }
     }
@@ -472,20 +525,23 @@ bool detectPingPhase(DetectionState& st)
     WorkBuffers& wk = st.work;
     PhaseResult& out = st.phase;
     const float invalid = invalidFloat();
+    // The validity bits, packed by rows, find each beam's few valid samples.
+    packValidityBits(st);
     for (std::uint32_t b = 0; b < nb; ++b) {
         std::uint32_t n = 0;
-        for (std::uint32_t s = 0; s < m; ++s) {
-            const std::size_t at = static_cast<std::size_t>(s) * nb + b;
-            const std::uint16_t amplitude = st.ping.rawPing[at].amplitude;
-            if (!isValid(plane[at]) || amplitude == 65535)
-                continue;
-            const float a = static_cast<float>(amplitude);
-            wk.sampleNumbers[n] = s + 1;
-            wk.sampleWorkA[n] = plane[at];
-            wk.sampleWorkB[n] = a;
-            wk.sampleWorkC[n] = a * a;
-            ++n;
-        }
+        forEachSetBit(st.planes.validityBits.words + static_cast<std::size_t>(b) * st.planes.bitRowWords, 0, m,
+                      [&](std::uint32_t s) {
+                          const std::size_t at = static_cast<std::size_t>(s) * nb + b;
+                          const std::uint16_t amplitude = st.ping.rawPing[at].amplitude;
+                          if (amplitude == 65535)
+                              return;
+                          const float a = static_cast<float>(amplitude);
+                          wk.sampleNumbers[n] = s + 1;
+                          wk.sampleWorkA[n] = plane[at];
+                          wk.sampleWorkB[n] = a;
+                          wk.sampleWorkC[n] = a * a;
+                          ++n;
+                      });
         bool keep = false;
         if (n > 0) {
             const float first = static_cast<float>(wk.sampleNumbers[0] - 1);

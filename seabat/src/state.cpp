@@ -125,16 +125,27 @@ void packValidityBits(DetectionState& st)
 {
     const std::uint32_t n = st.ping.beamCount;
     const std::uint32_t m = st.ping.sampleCount;
+    const std::size_t stride = st.planes.bitRowWords;
     const float* plane = st.planes.maskedPlane.data();
-    for (std::uint32_t b = 0; b < n; ++b) {
-        for (std::uint32_t s0 = 0; s0 < m; s0 += 32) {
-            std::uint32_t word = 0;
-            const std::uint32_t count = (m - s0 < 32) ? m - s0 : 32;
+    std::uint32_t* words = st.planes.validityBits.words;
+    // A band of 32 sample rows at a time, read row by row (the plane is
+    // sample-major); the band's word of each beam is gathered in a local run
+    // of words, a chunk of beams at a time, and stored once.
+    constexpr std::uint32_t kChunk = 1024;
+    std::uint32_t acc[kChunk];
+    for (std::uint32_t s0 = 0; s0 < m; s0 += 32) {
+        const std::uint32_t count = (m - s0 < 32) ? m - s0 : 32;
+        for (std::uint32_t b0 = 0; b0 < n; b0 += kChunk) {
+            const std::uint32_t nb = n - b0 < kChunk ? n - b0 : kChunk;
+            for (std::uint32_t k = 0; k < nb; ++k)
+                acc[k] = 0;
             for (std::uint32_t j = 0; j < count; ++j) {
-                if (isValid(plane[static_cast<std::size_t>(s0 + j) * n + b]))
-                    word |= 1u << j;
+                const float* row = plane + static_cast<std::size_t>(s0 + j) * n + b0;
+                for (std::uint32_t k = 0; k < nb; ++k)
+                    acc[k] |= static_cast<std::uint32_t>(isValid(row[k])) << j;
             }
-            st.planes.validityBits.words[wordIndex(st, b, s0)] = word;
+            for (std::uint32_t k = 0; k < nb; ++k)
+                words[(b0 + k) * stride + s0 / 32] = acc[k];
         }
     }
 }

@@ -30,6 +30,31 @@ TEST(Median, OddEvenAndCopy)
     EXPECT_EQ(selectMedianU32(u.data(), nullptr, 5), 5u);
 }
 
+// The selection behind the detector's medians gives arrayMedian's value, on
+// short rows (sorted by insertion) as on long ones, with ties and NaN.
+TEST(Median, SelectionGivesTheSortedMedian)
+{
+    std::uint64_t state = 7;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(state >> 33);
+    };
+    for (std::int32_t n = 1; n <= 40; ++n) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<float> x(static_cast<std::size_t>(n));
+            for (float& v : x)
+                v = static_cast<float>(next() % 12) * 0.5f;  // many ties
+            if (round % 5 == 4)
+                x[next() % x.size()] = kNaN;
+            std::vector<float> a = x, b = x, copy(x.size());
+            const float sorted = arrayMedian(a.data(), nullptr, n);
+            const float selected = selectMedian(b.data(), copy.data(), n);
+            EXPECT_EQ(bitsOf(selected), bitsOf(sorted)) << n << " round " << round;
+            EXPECT_EQ(bitsOf(selectMedian(x.data(), nullptr, n)), bitsOf(sorted)) << n << " round " << round;
+        }
+    }
+}
+
 TEST(Median, HoareSelectionPicksIndexHalfN)
 {
     struct Case {

@@ -57,7 +57,8 @@ bool detectBeamPhaseStaged(DetectionState& st, std::uint32_t* pos, float* amp, f
                            std::uint32_t n, std::int32_t beam);
 
 // The staged detection on the kept, unsaturated samples of every beam.
-// Scratch: sampleNumbers, sampleWorkA..E (M each). Always true.
+// Scratch: sampleNumbers, sampleWorkA..E (M each); validityBits, packed
+// afresh from maskedPlane. Always true.
 bool detectPingPhase(DetectionState& st);
 
 // Obtains the PhaseResult and BottomResult arrays (n entries) and points the

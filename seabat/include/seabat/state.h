@@ -205,6 +205,25 @@ void setKeepBitRange(DetectionState& st, std::uint32_t beam, std::int32_t c1, st
 void packValidityBits(DetectionState& st);
 bool testValidityBit(const DetectionState& st, std::uint32_t beam, std::uint32_t sample);
 
+// Calls f(s) for every set bit s of one bit-plane row, s from `from` up to
+// (excluding) `to`, in increasing order; whole zero words are skipped.
+template <typename F>
+inline void forEachSetBit(const std::uint32_t* row, std::uint32_t from, std::uint32_t to, F f)
+{
+    for (std::uint32_t w = from / 32; w * 32 < to; ++w) {
+        std::uint32_t word = row[w];
+        if (w * 32 < from)
+            word &= ~0u << (from % 32);
+        while (word != 0) {
+            const std::uint32_t s = w * 32 + static_cast<std::uint32_t>(__builtin_ctz(word));
+            if (s >= to)
+                return;
+            f(s);
+            word &= word - 1;
+        }
+    }
+}
+
 // Frees every array and matrix of the records and empties each pointer;
 // scalar fields keep their values.
 void releaseDetectionState(DetectionState& st);
