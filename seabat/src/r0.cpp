@@ -97,21 +97,25 @@ bool testPeakLevel(const float* mean, std::uint16_t startRow, std::uint32_t row,
 
 float scoreCumulativeCurve(const float* curve, std::uint16_t n)
 {
+    // Each index is the first one met from its end (the joint walk stops only
+    // once all are found): half does not depend on p, and as p grows the
+    // first entry >= p and the last entry <= 1 - p only move inwards, so one
+    // pointer each serves all 25 levels.
+    std::int32_t half = 0;
+    while (half < n && !(curve[half] >= 0.5f))
+        ++half;
+    half = half < n ? half : -1;
+    std::int32_t i = 0, j = static_cast<std::int32_t>(n) - 1;
     float score = 0.0f;
     for (std::int32_t k = 1; k <= 25; ++k) {
         const float p = static_cast<float>(k) / 100.0f;
         const float top = 1.0f - p;
-        std::int32_t lo = -1, hi = -1, half = -1;
-        for (std::int32_t i = 0, j = n - 1; i < n; ++i, --j) {
-            if (lo >= 1 && hi >= 1 && half >= 1)
-                break;
-            if (lo < 0 && curve[i] >= p)
-                lo = i;
-            if (hi < 0 && curve[j] <= top)
-                hi = j;
-            if (half < 0 && curve[i] >= 0.5f)
-                half = i;
-        }
+        while (i < n && !(curve[i] >= p))
+            ++i;
+        while (j >= 0 && !(curve[j] <= top))
+            --j;
+        const std::int32_t lo = i < n ? i : -1;
+        const std::int32_t hi = j;
         const float d = 0.5f - p;
         const float s1 = hi > half ? d / static_cast<float>(hi - half) : 0.0f;
         const float s2 = half > lo ? d / static_cast<float>(half - lo) : 0.0f;

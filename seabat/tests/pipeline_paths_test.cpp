@@ -14,6 +14,7 @@
 #include "seabat/coarse.h"
 #include "seabat/numeric.h"
 #include "seabat/phase.h"
+#include "seabat/r0.h"
 #include "seabat/synthetic_ping.h"
 
 namespace seabat {
@@ -287,6 +288,33 @@ void plainNormaliseReducedByRowMedian(DetectionState& st)
     }
 }
 
+float plainScoreCumulativeCurve(const float* curve, std::uint16_t n)
+{
+    float score = 0.0f;
+    for (std::int32_t k = 1; k <= 25; ++k) {
+        const float p = static_cast<float>(k) / 100.0f;
+        const float top = 1.0f - p;
+        std::int32_t lo = -1, hi = -1, half = -1;
+        for (std::int32_t i = 0, j = n - 1; i < n; ++i, --j) {
+            if (lo >= 1 && hi >= 1 && half >= 1)
+                break;
+            if (lo < 0 && curve[i] >= p)
+                lo = i;
+            if (hi < 0 && curve[j] <= top)
+                hi = j;
+            if (half < 0 && curve[i] >= 0.5f)
+                half = i;
+        }
+        const float d = 0.5f - p;
+        const float s1 = hi > half ? d / static_cast<float>(hi - half) : 0.0f;
+        const float s2 = half > lo ? d / static_cast<float>(half - lo) : 0.0f;
+        const float s = s1 > s2 ? s1 : s2;
+        if (s > score)
+            score = s;
+    }
+    return score;
+}
+
 // Bitwise equality of n 32-bit entries.
 template <typename T>
 ::testing::AssertionResult same(const T* a, const T* b, std::size_t n, const char* what)
@@ -343,6 +371,35 @@ TEST(PipelinePaths, RestructuredStepsGiveThePlainWalksResults)
         EXPECT_TRUE(same(a.phase.phaseSlope, b.phase.phaseSlope, n, "phaseSlope"));
         EXPECT_TRUE(same(a.phase.phaseResidual, b.phase.phaseResidual, n, "phaseResidual"));
         EXPECT_TRUE(same(a.phase.phaseCount, b.phase.phaseCount, n, "phaseCount"));
+    }
+}
+
+// Cumulative curves as the strip test makes them (rising, with dips, flat
+// runs, a NaN), and short ones.
+TEST(PipelinePaths, CurveScoreGivesThePlainWalksScore)
+{
+    std::uint64_t state = 3;
+    auto uniform = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<float>(state >> 40) / 16777216.0f;
+    };
+    for (std::uint16_t n : {1, 2, 3, 5, 21, 100, 511}) {
+        for (int round = 0; round < 50; ++round) {
+            std::vector<float> curve(n);
+            float sum = 0.0f;
+            for (float& v : curve) {
+                const float step = uniform();
+                sum += round % 3 == 0 ? step - 0.3f : (step < 0.5f ? 0.0f : step * step);
+                v = sum;
+            }
+            for (float& v : curve)
+                v = sum != 0.0f ? v / sum : v;
+            if (round % 7 == 6)
+                curve[static_cast<std::size_t>(uniform() * n) % n] = std::nanf("");
+            const float fast = scoreCumulativeCurve(curve.data(), n);
+            const float plain = plainScoreCumulativeCurve(curve.data(), n);
+            EXPECT_EQ(bitsOf(fast), bitsOf(plain)) << n << " round " << round;
+        }
     }
 }
 
