@@ -43,10 +43,9 @@ function(sonar_add_mex name)
   set(vscript ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
   file(WRITE ${vscript} "{\n  global: ${exports};\n  local: *;\n};\n")
 
-  add_library(${name} MODULE ${M_SOURCES} ${SONAR_MEX_COMMON_SOURCES})
-  target_include_directories(${name} PRIVATE ${SONAR_MEX_COMMON_INCLUDE})
+  add_library(${name} MODULE ${M_SOURCES})
   target_compile_options(${name} PRIVATE -ffp-contract=off -fvisibility=hidden)
-  target_link_libraries(${name} PRIVATE octave_mex_api ${M_LIBS})
+  target_link_libraries(${name} PRIVATE ${M_LIBS} sonar_mex_common octave_mex_api)
   target_link_options(${name} PRIVATE
       "LINKER:--version-script=${vscript}" "LINKER:-Bsymbolic" "LINKER:--no-undefined")
   set_target_properties(${name} PROPERTIES
