@@ -18,7 +18,8 @@ void normaliseRawByRowMedian(DetectionState& st, const SamplePair* raw, std::int
 // Block means of rawPing, smoothed over three beams, into reducedMatrix.
 void reduceAmplitudeMatrix(DetectionState& st);
 
-// Each reduced row divided by its median over the beams. Scratch: beamWorkB.
+// Each reduced row divided by its median over the beams. Scratch: beamWorkB,
+// and sampleWorkA (M floats) for tiles of rows when M holds two rows or more.
 void normaliseReducedByRowMedian(DetectionState& st);
 
 // Iterated energy barycentre of row[first, last); scratch sampleWorkA must
