@@ -72,10 +72,111 @@ inline bool nanLastLess(float u, float v)
 }
 }  // namespace
 
+namespace {
+
+// Ordered keys of floats without NaN: unsigned order = numeric order.
+inline std::uint32_t orderKey(float v)
+{
+    const std::uint32_t b = bitsOf(v);
+    return (b & 0x80000000u) ? ~b : (b | 0x80000000u);
+}
+
+inline float fromOrderKey(std::uint32_t k)
+{
+    return floatFromBits((k & 0x80000000u) ? (k & 0x7FFFFFFFu) : ~k);
+}
+
+// The entry of rank r (0-based, ascending) of n entries without NaN, chosen
+// a byte of its key at a time from counts: no entry moves.
+std::uint32_t keyOfRank(const float* a, std::int32_t n, std::int32_t r)
+{
+    std::uint32_t prefix = 0, mask = 0;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        std::int32_t count[256] = {};
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::uint32_t k = orderKey(a[i]);
+            if ((k & mask) == prefix)
+                ++count[(k >> shift) & 0xFFu];
+        }
+        std::uint32_t d = 0;
+        while (r >= count[d])
+            r -= count[d++];
+        prefix |= d << shift;
+        mask |= 0xFFu << shift;
+    }
+    return prefix;
+}
+
+// Median of n entries without NaN through keyOfRank; the lower middle of an
+// even count is the largest entry below the upper one, or the upper one
+// itself when it repeats there.
+float medianByKeys(const float* a, std::int32_t n)
+{
+    const std::int32_t upper = n / 2;
+    const std::uint32_t ku = keyOfRank(a, n, upper);
+    const float hi = fromOrderKey(ku);
+    if (n % 2 == 1)
+        return hi;
+    std::int32_t below = 0;
+    std::uint32_t kl = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint32_t k = orderKey(a[i]);
+        if (k < ku) {
+            ++below;
+            kl = k > kl ? k : kl;
+        }
+    }
+    const float lo = below > upper - 1 ? fromOrderKey(kl) : hi;
+    return (lo + hi) / 2.0f;
+}
+
+inline void exchange(float& a, float& b)
+{
+    const float lo = b < a ? b : a;
+    b = b < a ? a : b;
+    a = lo;
+}
+
+// Median of at most 8 entries without NaN (a strip's beams): a sorting
+// network of branch-free exchanges over the entries padded with +infinity.
+float medianOfFew(const float* x, std::int32_t n)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    float t0 = x[0], t1 = n > 1 ? x[1] : inf, t2 = n > 2 ? x[2] : inf, t3 = n > 3 ? x[3] : inf;
+    float t4 = n > 4 ? x[4] : inf, t5 = n > 5 ? x[5] : inf, t6 = n > 6 ? x[6] : inf, t7 = n > 7 ? x[7] : inf;
+    exchange(t0, t1), exchange(t2, t3), exchange(t4, t5), exchange(t6, t7);
+    exchange(t0, t2), exchange(t1, t3), exchange(t4, t6), exchange(t5, t7);
+    exchange(t1, t2), exchange(t5, t6), exchange(t0, t4), exchange(t3, t7);
+    exchange(t1, t5), exchange(t2, t6);
+    exchange(t1, t4), exchange(t3, t6);
+    exchange(t2, t4), exchange(t3, t5);
+    exchange(t3, t4);
+    const float t[8] = {t0, t1, t2, t3, t4, t5, t6, t7};
+    return n % 2 == 1 ? t[n / 2] : (t[(n - 1) / 2] + t[n / 2]) / 2.0f;
+}
+
+}  // namespace
+
 float selectMedian(float* x, float* copy, std::int32_t n)
 {
     if (n < 1)
         return 0.0f;
+    if (n <= 8) {
+        bool nan = false;
+        for (std::int32_t i = 0; i < n; ++i)
+            nan = nan || x[i] != x[i];
+        if (!nan)
+            return medianOfFew(x, n);
+    }
+    // Long rows without NaN (a beam's reduced samples, a reduced row across
+    // the beams): counts of key bytes beat partitioning.
+    if (n >= 64) {
+        bool nan = false;
+        for (std::int32_t i = 0; i < n; ++i)
+            nan = nan || x[i] != x[i];
+        if (!nan)
+            return medianByKeys(x, n);
+    }
     float* a = x;
     if (copy) {
         std::memcpy(copy, x, static_cast<std::size_t>(n) * sizeof(float));

@@ -39,11 +39,18 @@ TEST(Median, SelectionGivesTheSortedMedian)
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<std::uint32_t>(state >> 33);
     };
-    for (std::int32_t n = 1; n <= 40; ++n) {
+    std::vector<std::int32_t> sizes;
+    for (std::int32_t n = 1; n <= 40; ++n)
+        sizes.push_back(n);
+    for (std::int32_t n : {63, 64, 65, 100, 511, 880, 1001})
+        sizes.push_back(n);
+    for (std::int32_t n : sizes) {
         for (int round = 0; round < 20; ++round) {
             std::vector<float> x(static_cast<std::size_t>(n));
             for (float& v : x)
-                v = static_cast<float>(next() % 12) * 0.5f;  // many ties
+                // Many ties, or spread values of both signs.
+                v = round % 2 ? static_cast<float>(next() % 12) * 0.5f
+                              : (static_cast<float>(next()) - 1073741824.0f) * 0x1p-20f;
             if (round % 5 == 4)
                 x[next() % x.size()] = kNaN;
             std::vector<float> a = x, b = x, copy(x.size());
