@@ -61,8 +61,8 @@ functions = {
   'pvEchoIntegrationState',       {}, 1
   'pvStructSave',                 {}, 0
   'pvScreenSize',                 {}, 0
-  'pvConfigLoad',                 {}, 0
-  'pvSeek',                       {}, 0
+  'pvConfigLoad',                 {'cfg'}, 0
+  'pvSeek',                       {1431289342.25}, 0
   'pvRunBounds',                  {}, 1
   'pvEsuInfo',                    {}, 1
   'pvReaderSettingsRead',         {}, 1
@@ -98,6 +98,11 @@ work = tempname();
 mkdir(work);
 cd(work);
 copyfile([mfilename('fullpath') '.m'], fullfile(work, 'relocate-from'));
+% A configuration folder for pvConfigLoad, with ESU settings for pvEsuInfo.
+mkdir(fullfile(work, 'cfg'));
+fid = fopen(fullfile(work, 'cfg', 'EchoIntegration.cfg'), 'w');
+fputs(fid, sprintf('ESUCutType = 1\nESUTime = 60\n'));
+fclose(fid);
 
 function [returned, raised] = try_call(name, args, nout)
   returned = 0; raised = 0;

@@ -64,6 +64,20 @@ inline double hacTimeToSeconds(std::uint32_t seconds, std::uint16_t fraction)
     return static_cast<double>(seconds) + static_cast<double>(fraction) * 0.0001;
 }
 
+// A seek target as the kernel's time: the low 32 bits of t truncated toward
+// zero as the seconds, and the low 16 bits of (t - seconds) x 10000 truncated
+// toward zero as the fraction. NaN and values past 64 bits saturate first.
+struct SecondsAndFraction {
+    std::uint32_t seconds;
+    std::uint16_t fraction;
+};
+inline SecondsAndFraction secondsToHacTime(double t)
+{
+    const std::uint32_t seconds = lowBits<std::uint32_t>(truncateTo<std::int64_t>(t).value);
+    const double fraction = (t - static_cast<double>(seconds)) * 10000;
+    return {seconds, lowBits<std::uint16_t>(truncateTo<std::int64_t>(fraction).value)};
+}
+
 // Polar angles: a signed count of 0.01 degree and radians, with the constant
 // 3.14159265359 and the order of operations the polar matrices have always used.
 inline double hundredthsToRad(std::int16_t v) { return v * 0.01 * 3.14159265359 / 180; }

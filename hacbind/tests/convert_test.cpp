@@ -160,5 +160,31 @@ TEST(HacTimeToSeconds, SecondsPlusTenThousandths)
     EXPECT_EQ(hacTimeToSeconds(4294967295u, 9999), 4294967295.0 + 9999 * 0.0001);
 }
 
+// A seek time: the low 32 bits of the truncated seconds, then the low 16
+// bits of the truncated ten-thousandths left over.
+TEST(SecondsToHacTime, SecondsAndTenThousandths)
+{
+    const struct {
+        double t;
+        std::uint32_t seconds;
+        std::uint16_t fraction;
+    } cases[] = {
+        {12.34567, 12, 3456},
+        {5.0, 5, 0},
+        {100.25, 100, 2500},
+        {1431289342.25, 1431289342u, 2500},
+        {4294967296.0 + 7.5, 7, 5000},       // seconds keep their low 32 bits; 2^32 x 10000 + 5000 keeps 5000
+        {-0.5, 0, 60536},                    // -5000 ten-thousandths, low 16 bits
+        {-1.0, 4294967295u, 0},              // -1 s as 32 bits; (-1 - 4294967295) x 10000 has no low bits
+        {kNaN, 0, 0},
+        {kInf, 4294967295u, 65535},          // saturated to the int64 maximum before the low bits are kept
+    };
+    for (const auto& c : cases) {
+        const SecondsAndFraction v = secondsToHacTime(c.t);
+        EXPECT_EQ(v.seconds, c.seconds) << c.t;
+        EXPECT_EQ(v.fraction, c.fraction) << c.t;
+    }
+}
+
 }  // namespace
 }  // namespace hacbind

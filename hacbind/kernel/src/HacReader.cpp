@@ -1074,7 +1074,7 @@ bool HacReader::Open(const std::string& source)
             if (off + total > scan.size || type == kEndOfFile)
                 break;
             if (isPing(type) && total >= 20 + 8 && scan.readAt(off, head, 20))
-                m_index.push_back({fi, off, HacTime(u32(head, 8), u16(head, 6)), u32(head, 16)});
+                m_index.push_back({fi, off, HacTime(u32(head, 8), u16(head, 6)), u32(head, 16), u16(head, 12)});
             off += total;
         }
         scan.closeFile();
@@ -1185,13 +1185,42 @@ std::uint64_t HacReader::ReadChunk(const ReaderParameter& prm)
     return im.completed.size();
 }
 
+std::int64_t HacReader::channelTimeShift(std::uint16_t channel)
+{
+    // The latest definition that holds the channel, as the reader would take it.
+    CurrentSounderDefinition& defs = *m_objects.GetSounderDefinition();
+    for (unsigned int i = defs.GetNbSounder(); i-- > 0;) {
+        Sounder* s = defs.GetSounder(i);
+        if (s && s->FindSoftChannel(channel))
+            return s->m_timeShift.m_timeElapse;
+    }
+    return 0;
+}
+
 bool HacReader::GoTo(const GoToTarget& target)
 {
     const PingEntry* found = nullptr;
-    for (const PingEntry& e : m_index) {
-        if (target.m_byPingId ? e.pingNumber == target.m_pingId : target.m_time <= e.time) {
-            found = &e;
-            break;
+    if (target.m_byPingId) {
+        for (const PingEntry& e : m_index) {
+            if (e.pingNumber == target.m_pingId) {
+                found = &e;
+                break;
+            }
+        }
+    } else {
+        // Fan times include their sounder's time shift, the index holds the
+        // tuples' times: compare as the fans show them.
+        std::map<std::uint16_t, std::int64_t> shiftOfChannel;
+        std::int64_t best = 0;
+        for (const PingEntry& e : m_index) {
+            auto [it, added] = shiftOfChannel.try_emplace(e.channel, 0);
+            if (added)
+                it->second = channelTimeShift(e.channel);
+            const std::int64_t at = (e.time + TimeElapse(it->second)).Ticks();  // as the reader times the fan
+            if (at >= target.m_time.Ticks() && (!found || at < best)) {
+                found = &e;
+                best = at;
+            }
         }
     }
     if (!found) {

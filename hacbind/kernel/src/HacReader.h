@@ -36,15 +36,18 @@ public:
     // Reads until `fans` ping fans are complete, or the chunk's time span
     // has passed, or the run ends; returns the number of fans completed.
     std::uint64_t ReadChunk(const ReaderParameter& p);
-    // Moves to the first ping at or after the target time (or the ping
-    // number); false when there is none.
+    // Moves to the ping whose time (with its sounder's time shift, as its
+    // fan shows it) is the earliest at or after the target, the first in
+    // reading order among equals; or to the first ping of the ping number.
+    // False when there is none.
     bool GoTo(const GoToTarget& target);
 
     struct PingEntry {
         std::uint32_t file;
         std::uint64_t offset;
-        HacTime time;
+        HacTime time;  // the tuple's own time, before any sounder time shift
         std::uint32_t pingNumber;
+        std::uint16_t channel;
     };
     const std::vector<PingEntry>& GetPingIndex() const { return m_index; }
 
@@ -61,6 +64,8 @@ public:
     const Counters& GetCounters() const { return m_counters; }
 
 private:
+    // The time shift (1/10000 s) of the sounder that holds a channel; 0 when none does.
+    std::int64_t channelTimeShift(std::uint16_t channel);
     // Opens the file at m_fileIndex or the next readable one; false at the end.
     bool OpenReadableFile();
 

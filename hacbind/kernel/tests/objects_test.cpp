@@ -225,6 +225,79 @@ TEST(KernelObjects, EchoIntegrationConfigurationSetsTheEsu)
     Kernel::GetInstance()->SetESUManager(nullptr);
 }
 
+// The three files of a configuration folder: the reader settings, the echo
+// integration and the tracker; each module alone reads only its own file.
+TEST(KernelObjects, ConfigurationFolderSetsReaderAndTracker)
+{
+    recordLog();
+    const std::string dir = fixtureDir() + "/cfg/full";
+    std::filesystem::create_directories(dir);
+    auto write = [&dir](const char* name, const std::string& text) { std::ofstream(dir + "/" + name) << text; };
+    write("Reader.cfg", "ChunkUseTimeStamp = 1\nChunkTimeStamp = 20\nChunkSounderId = 4294967296\n"
+                        "ChunkNumberOfPingFan = 2.5\nSortDataBeforeWrite = 1\n");
+    write("Tracker.cfg", "MinTargets = 5\n");
+    ReaderCtrl* reader = ReaderCtrl::getInstance();
+    const ReaderParameter before = reader->GetReaderParameter();
+    CCorvane* c = CCorvane::getInstance();
+    VelmoraModule* tracker = c->GetVelmoraModule();
+
+    c->ChangeConfigurationCurrentDirectory(dir.c_str(), dir.c_str());
+    ASSERT_TRUE(c->LoadConfiguration(tracker));
+    EXPECT_EQ(tracker->m_minTargets, 5u);
+    EXPECT_EQ(reader->GetReaderParameter().m_chunkTimeStamp, before.m_chunkTimeStamp) << "the tracker alone";
+
+    ASSERT_TRUE(c->LoadConfiguration(nullptr));
+    const ReaderParameter p = reader->GetReaderParameter();
+    EXPECT_TRUE(p.m_chunkUseTimeStamp);
+    EXPECT_EQ(p.m_chunkTimeStamp, 20u);
+    EXPECT_EQ(p.m_chunkSounderId, before.m_chunkSounderId);  // past 32 bits: refused
+    EXPECT_EQ(p.m_chunkNumberOfPingFan, before.m_chunkNumberOfPingFan);  // not whole: refused
+    EXPECT_TRUE(p.getSortDataBeforeWrite());
+    EXPECT_TRUE(log().anyWarningHas("Bad value of ChunkSounderId in " + dir + "/Reader.cfg: 4294967296"));
+    EXPECT_TRUE(log().anyWarningHas("Bad value of ChunkNumberOfPingFan"));
+    EXPECT_TRUE(log().errors.empty());
+
+    // A settings file larger than any configuration is refused unread.
+    write("Tracker.cfg", "MinTargets = 7\n" + std::string(70000, '#'));
+    log().clear();
+    EXPECT_TRUE(c->LoadConfiguration(tracker));
+    EXPECT_EQ(tracker->m_minTargets, 5u);
+    ASSERT_EQ(log().errors.size(), 1u);
+    EXPECT_EQ(log().errors[0], "Could not read configuration file " + dir + "/Tracker.cfg: larger than 64 KiB");
+
+    reader->SetReaderParameter(before);
+    tracker->m_minTargets = 3;
+}
+
+// The folder a directory and a name stand for.
+TEST(KernelObjects, ConfigurationPath)
+{
+    const std::string root = fixtureDir() + "/cfgpath";
+    std::filesystem::create_directories(root + "/same/same");
+    const struct {
+        std::string directory, name, path;
+    } cases[] = {
+        {"E:/cfg", "survey", "E:/cfg/survey"},
+        {"E:/cfg", "", "E:/cfg"},                  // a path that ended in "/"
+        {"", "cfg", "/cfg"},                       // "/cfg"
+        {"", "", "/"},                             // "/"
+        {"cfg", "cfg", "cfg"},                     // no "/" at all
+        {"E:\\cfg\\survey", "E:\\cfg\\survey", "E:\\cfg\\survey"},
+        {root + "/same", "same", root + "/same/same"},
+        {root + "/same", root + "/same", root + "/same"},
+        {"same", "same", "same/same"},             // "same/same", where that folder exists
+    };
+    // The last case is relative to the folder the configuration is looked for from.
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    CCorvane* c = CCorvane::getInstance();
+    for (const auto& k : cases) {
+        c->ChangeConfigurationCurrentDirectory(k.directory.c_str(), k.name.c_str());
+        EXPECT_EQ(c->GetConfigurationPath(), k.path) << k.directory << " | " << k.name;
+    }
+    std::filesystem::current_path(here);
+}
+
 TEST(KernelObjects, ModulesAndTreatments)
 {
     CCorvane* c = CCorvane::getInstance();
@@ -243,7 +316,8 @@ TEST(KernelObjects, ModulesAndTreatments)
     EXPECT_TRUE(c->LoadConfiguration(nullptr));
     c->ChangeConfigurationCurrentDirectory(fixtureDir().c_str(), "nowhere");
     EXPECT_FALSE(c->LoadConfiguration(c->GetVelmoraModule()));
-    EXPECT_TRUE(log().anyWarningHas("Configuration not found"));
+    ASSERT_EQ(log().errors.size(), 1u);
+    EXPECT_EQ(log().errors[0], "Configuration not found: " + fixtureDir() + "/nowhere");
 
     VelmoraModule* v = c->GetVelmoraModule();
     v->GetTrackMap()[5] = TSTrack{5, 1};

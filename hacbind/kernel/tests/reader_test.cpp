@@ -1,10 +1,12 @@
 // The HAC reader over fixture files built from the tuple tables, and over
 // the real EK60 sample when it is present.
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "KernelTestSupport.h"
 
@@ -417,6 +419,69 @@ TEST_F(ReaderTest, FolderRunLimitsAndSeek)
     target.m_time = HacTime(500, 0);
     EXPECT_FALSE(r->GoTo(target));
     EXPECT_TRUE(log().anyWarningHas("No ping at or after"));
+}
+
+// Fan times include their sounder's time shift: a seek to the time of any
+// fan lands on that fan's first ping tuple (sounder 8 shifted back by 1.5 s
+// interleaves with sounder 5, where the tuples' own times would land
+// elsewhere), so the fans read after it are that fan and those whose pings
+// follow it in the file. A shift of any size clamps the times without
+// wrapping or overflowing; among fans of one time the seek lands on the first.
+TEST_F(ReaderTest, SeekToAShiftedFanTimeLandsOnThatFan)
+{
+    struct Seen {
+        std::uint32_t sounder, ping;
+        HacTime time;
+        std::size_t at;  // its first ping tuple in the reader's ping index
+        bool operator<(const Seen& o) const { return std::tie(sounder, ping, at) < std::tie(o.sounder, o.ping, o.at); }
+    };
+    for (const std::int64_t shift : {std::int64_t(-15000), std::int64_t(15000), INT64_MAX, INT64_MIN}) {
+        open(fixture("redefined.hac"));
+        ReaderCtrl* r = ReaderCtrl::getInstance();
+        r->ReadSounderConfig();
+        ASSERT_NE(sounders().GetSounderWithId(8), nullptr);
+        sounders().GetSounderWithId(8)->m_timeShift = TimeElapse(shift);
+        readAll();
+        const auto& index = r->GetHacReader()->GetPingIndex();
+        auto firstTuple = [&index](PingFan* f) {
+            for (std::size_t i = 0; i < index.size(); ++i)
+                if (index[i].pingNumber == f->m_pingHacId && f->GetSounder()->FindSoftChannel(index[i].channel))
+                    return i;
+            return index.size();
+        };
+        auto fansRead = [&]() {
+            std::vector<Seen> out;
+            for (std::uint64_t i = 0; i < fans().GetNbFan(); ++i) {
+                PingFan* f = fanAt(i);
+                out.push_back({f->GetSounder()->m_SounderId, f->m_pingHacId, f->m_ObjectTime, firstTuple(f)});
+            }
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        const std::vector<Seen> all = fansRead();
+        ASSERT_EQ(all.size(), 8u);
+        for (const Seen& fan : all) {
+            std::size_t landing = index.size();
+            for (const Seen& o : all)
+                if (o.time == fan.time)
+                    landing = std::min(landing, o.at);
+            std::vector<Seen> expected;
+            for (const Seen& o : all)
+                if (o.at >= landing)
+                    expected.push_back(o);
+            fans().RemoveAllFan();
+            GoToTarget target;
+            target.m_time = fan.time;
+            ASSERT_TRUE(r->GoTo(target)) << shift;
+            readAll();
+            const std::vector<Seen> got = fansRead();
+            ASSERT_EQ(got.size(), expected.size()) << "shift " << shift << ", sounder " << fan.sounder << " ping " << fan.ping;
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].at, expected[i].at) << shift;
+                EXPECT_EQ(got[i].time, expected[i].time) << shift;
+            }
+        }
+    }
 }
 
 // Pings read again after a seek keep the targets their tuples hold, once.

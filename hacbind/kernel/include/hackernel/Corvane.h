@@ -66,10 +66,14 @@ public:
     // True when a treatment runs; names then holds their names, ", " between two.
     bool IsTreatmentEnabled(std::string& names) const;
     void ChangeConfigurationCurrentDirectory(const char* directory, const char* name);
-    // Loads the configuration of one module, or of every module (null);
-    // false when the configuration cannot be read (logged).
+    // Loads the configuration of one module, or of every module and the
+    // reader settings (null); false when the folder is missing (an error).
     bool LoadConfiguration(ProcessModule* module);
 
+    // The folder LoadConfiguration reads: <directory>/<name>, or the
+    // directory alone when the name is empty or is the same text (unless
+    // <directory>/<name> is a folder).
+    std::string GetConfigurationPath() const;
     const std::string& GetConfigurationDirectory() const { return m_configDir; }
     const std::string& GetConfigurationName() const { return m_configName; }
 

@@ -30,7 +30,16 @@ public:
     double Seconds() const { return static_cast<double>(m_TimeCpu) + m_TimeFraction * 0.0001; }
     static HacTime FromTicks(std::int64_t ticks);
 
-    HacTime operator+(const TimeElapse& d) const { return FromTicks(Ticks() + d.m_timeElapse); }
+    // Clamped to the range of HacTime, as FromTicks does (a shift may be any 64-bit count).
+    HacTime operator+(const TimeElapse& d) const { return FromTicks(AddTicks(Ticks(), d.m_timeElapse)); }
+    // a + b, saturated to the 64-bit range.
+    static std::int64_t AddTicks(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t sum = 0;
+        if (__builtin_add_overflow(a, b, &sum))
+            return b > 0 ? INT64_MAX : INT64_MIN;
+        return sum;
+    }
     TimeElapse operator-(const HacTime& o) const { return TimeElapse(Ticks() - o.Ticks()); }
     bool operator<(const HacTime& o) const { return Ticks() < o.Ticks(); }
     bool operator<=(const HacTime& o) const { return Ticks() <= o.Ticks(); }
