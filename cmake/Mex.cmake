@@ -61,6 +61,16 @@ function(sonar_add_mex name)
   set_tests_properties(${name}_exports PROPERTIES LABELS "${label}")
 endfunction()
 
+# sonar_add_mex_library(NAME SOURCES ...): gateway code shared by several MEX
+# files of a subsystem, compiled once with their flags. A static archive, so
+# each MEX file that links it still holds its own copy of everything in it.
+function(sonar_add_mex_library name)
+  cmake_parse_arguments(L "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  target_compile_options(${name} PRIVATE -ffp-contract=off -fvisibility=hidden)
+  target_link_libraries(${name} PUBLIC ${L_LIBS} sonar_mex_common)
+endfunction()
+
 # sonar_add_octave_test(NAME SCRIPT script.m LABEL label [ENV VAR=value ...])
 # One octave-cli process runs the script with the MEX folder and the script's
 # folder on the path; the test is judged by the exit code only (octave-cli
