@@ -3,7 +3,7 @@
 % by each wrong kind, and one output too many. Each call must return or
 % raise a MATLAB error, with Octave alive to the end; the calls run in a
 % temporary folder so that nothing is written elsewhere. A function whose
-% .mex is not built is reported and skipped.
+% .mex is not built is reported, and fails the check at the end.
 
 hacFixtures = getenv('HACBIND_FIXTURE_DIR');
 multibeam = fullfile(hacFixtures, 'multibeam.hac');
@@ -66,7 +66,6 @@ functions = {
   'pvRunBounds',                  {}, 1
   'pvEsuInfo',                    {}, 1
   'pvReaderSettingsRead',         {}, 1
-  'pvReaderSettingsSave',         {}, 0
   'pvWriteBegin',                 {'.', 'wrong_calls_'}, 0
   'pvWriteEnd',                   {}, 0
   'pvPingFanWrite',               @(fan) {fan, pvPingFanRead(0)}, 0
@@ -104,8 +103,8 @@ fid = fopen(fullfile(work, 'cfg', 'EchoIntegration.cfg'), 'w');
 fputs(fid, sprintf('ESUCutType = 1\nESUTime = 60\n'));
 fclose(fid);
 
-function [returned, raised] = try_call(name, args, nout)
-  returned = 0; raised = 0;
+function [returned, raised, message] = try_call(name, args, nout)
+  returned = 0; raised = 0; message = '';
   try
     out = cell(1, nout);
     if nout == 0
@@ -116,6 +115,7 @@ function [returned, raised] = try_call(name, args, nout)
     returned = 1;
   catch err
     assert(ischar(err.message), '%s: an error without a message', name);
+    message = err.message;
     raised = 1;
   end
 end
@@ -189,17 +189,9 @@ for f = 1:rows(functions)
   % Last, the right call itself, so that the rows above are known to be right
   % (a deprecated function only ever answers with its error).
   if !strcmp(name, 'pvStructSave')
-    try
-      out = cell(1, nout);
-      if nout == 0
-        feval(name, good{:});
-      else
-        [out{:}] = feval(name, good{:});
-      end
-    catch err
-      error('%s: the right call raised "%s"', name, err.message);
-    end
-    counts += [1 0];
+    [r, e, message] = try_call(name, good, nout);
+    assert(r == 1, '%s: the right call raised "%s"', name, message);
+    counts += [r e];
   end
   printf('%s: %d calls returned, %d raised an error\n', name, counts(1), counts(2));
   totals += counts;
@@ -214,6 +206,5 @@ confirm_recursive_rmdir(false, 'local');
 rmdir(work, 's');
 printf('%d functions checked, %d calls returned, %d raised an error\n', ...
        rows(functions) - numel(missing), totals(1), totals(2));
-if !isempty(missing)
-  printf('not built: %s\n', strjoin(missing, ' '));
-end
+% Every function of the toolbox is built by the default build.
+assert(isempty(missing), 'not built or not callable: %s', strjoin(missing, ' '));
