@@ -9,6 +9,24 @@
 
 namespace daskel {
 
+// One record's bytes in a store: where they start and how many they are.
+class RecordSpan {
+public:
+    RecordSpan() = default;
+    RecordSpan(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    const uint8_t* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const uint8_t& operator[](size_t i) const { return m_data[i]; }
+    const uint8_t* begin() const { return m_data; }
+    const uint8_t* end() const { return m_data + m_size; }
+    const uint8_t& back() const { return m_data[m_size - 1]; }
+
+private:
+    const uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+};
+
 // Small records share large blocks (few page faults, no per-record heap
 // header); each record still gets its own exact span of bytes. Under
 // AddressSanitizer every record gets its own allocation, so that a read past

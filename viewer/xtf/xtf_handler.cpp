@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "daskel/Format.h"
 
@@ -11,6 +13,8 @@ namespace daskel {
 namespace {
 
 constexpr std::size_t kWorkBufferBytes = 63000;
+// Sizes a new block of the store when the bytes still to come are unknown.
+constexpr uint64_t kUnknownRest = uint64_t(1) << 20;
 
 uint32_t LoadU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -43,6 +47,7 @@ void CXtfHandler::Clear() {
         list->clear();
         list->shrink_to_fit();
     }
+    m_store.clear();
 }
 
 std::string CXtfHandler::GetFileName() const {
@@ -59,7 +64,22 @@ std::size_t CXtfHandler::RecordCount() const {
 void CXtfHandler::Store(XtfPacketList& list, int32_t limit, const uint8_t* packet) {
     const int32_t size = XtfPacketSize(packet);
     if (size < static_cast<int32_t>(kXtfPacketHeaderBytes) || size >= limit) return;
-    list.emplace_back(packet, packet + size);
+    uint8_t* bytes = m_store.allocate(static_cast<uint64_t>(size), kUnknownRest);
+    if (!bytes) throw std::bad_alloc();
+    std::memcpy(bytes, packet, static_cast<std::size_t>(size));
+    list.emplace_back(bytes, static_cast<std::size_t>(size));
+}
+
+XtfPacketList* CXtfHandler::ListOf(uint8_t headerType) {
+    switch (headerType) {
+        case XTF_HEADER_SONAR: return &m_sonarList;
+        case XTF_HEADER_BATHY: return &m_bathyList;
+        case XTF_HEADER_ATTITUDE: return &m_attitudeList;
+        case XTF_HEADER_7125_BATHY: return &m_bathy7125List;
+        case XTF_HEADER_7125_SNIPPET: return &m_snippet7125List;
+        case XTF_HEADER_POSITION: return &m_positionList;
+        default: return nullptr;
+    }
 }
 
 void CXtfHandler::AddPositionPacket(const uint8_t* packet) { Store(m_positionList, kXtfPacketLimit, packet); }
@@ -83,6 +103,10 @@ bool CXtfHandler::ReadFile(const std::string& path, Prompt& prompt, Progress& pr
         prompt.Message(Format("ERRROR: Unable to open file - %s\n", path.c_str()), MessageIcon::Exclamation);
         return false;
     }
+    // Most packets are small: one large stream buffer saves a system call per few packets.
+    const std::size_t bufferSize = std::size_t(1) << 20;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
+    if (buffer) std::setvbuf(file, buffer.get(), _IOFBF, bufferSize);
     ReadPackets(file, progress);
     std::fclose(file);
     return true;
@@ -94,29 +118,47 @@ void CXtfHandler::ReadPackets(std::FILE* file, Progress& progress) {
     std::fread(m_fileHeader.data(), 1, m_fileHeader.size(), file);
     Clear();
 
-    // Only packets that can be kept are buffered whole, so the buffer stays
-    // below the largest limit; every other packet is read over in pieces.
-    std::vector<uint8_t> work(kWorkBufferBytes);
+    // What is left of a regular file sizes the store's blocks; unknown for a stream.
+    int64_t rest = -1;
+    struct stat st;
+    const int fd = fileno(file);
+    const off_t start = fd >= 0 ? ftello(file) : -1;
+    if (start >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        rest = std::max<int64_t>(static_cast<int64_t>(st.st_size) - static_cast<int64_t>(start), 0);
+
+    // A kept packet is read straight into the store, at its declared size, which the kind's
+    // limit bounds; every other packet is read over in pieces, whatever size it claims.
+    std::vector<uint8_t> work;
+    uint8_t header[kXtfPacketHeaderBytes];
+    uint64_t consumed = 0;
     uint32_t number = 1;
     while (!std::feof(file) && !progress.Cancelled()) {
-        if (std::fread(work.data(), 1, kXtfPacketHeaderBytes, file) != kXtfPacketHeaderBytes) break;
-        const uint16_t magic = static_cast<uint16_t>(work[0] | work[1] << 8);
+        if (std::fread(header, 1, kXtfPacketHeaderBytes, file) != kXtfPacketHeaderBytes) break;
+        consumed += kXtfPacketHeaderBytes;
+        const uint16_t magic = static_cast<uint16_t>(header[0] | header[1] << 8);
         if (magic != kXtfPacketMagic) break;
-        const int32_t size = XtfPacketSize(work.data());
+        const int32_t size = XtfPacketSize(header);
         // A size that does not even cover the header frames nothing after it.
         if (size < static_cast<int32_t>(kXtfPacketHeaderBytes)) break;
-        const uint8_t kind = work[2];
+        const uint8_t kind = header[2];
         const uint64_t body = static_cast<uint64_t>(size) - kXtfPacketHeaderBytes;
-        const bool kept = size < XtfKeptSizeLimit(kind);
+        XtfPacketList* list = size < XtfKeptSizeLimit(kind) ? ListOf(kind) : nullptr;
 
         uint64_t got = 0;
-        if (kept) {
-            if (work.size() < static_cast<std::size_t>(size)) work.resize(static_cast<std::size_t>(size));
-            got = std::fread(work.data() + kXtfPacketHeaderBytes, 1, body, file);
+        uint8_t* bytes = nullptr;
+        if (list) {
+            const uint64_t left = rest >= 0 && static_cast<uint64_t>(rest) > consumed
+                                      ? static_cast<uint64_t>(rest) - consumed + kXtfPacketHeaderBytes
+                                      : 0;
+            bytes = m_store.allocate(static_cast<uint64_t>(size), rest >= 0 ? left : kUnknownRest);
+            // No memory for the packet: the read stops, the packets before it stay.
+            if (!bytes) break;
+            std::memcpy(bytes, header, kXtfPacketHeaderBytes);
+            got = std::fread(bytes + kXtfPacketHeaderBytes, 1, static_cast<std::size_t>(body), file);
             // A packet cut short by the end of the file is kept at its declared size, its tail zero.
-            std::fill(work.begin() + static_cast<std::ptrdiff_t>(kXtfPacketHeaderBytes + got),
-                      work.begin() + size, uint8_t{0});
+            std::memset(bytes + kXtfPacketHeaderBytes + got, 0, static_cast<std::size_t>(body - got));
         } else {
+            if (work.empty()) work.resize(kWorkBufferBytes);
             while (got < body) {
                 const std::size_t piece = static_cast<std::size_t>(std::min<uint64_t>(body - got, work.size()));
                 const std::size_t n = std::fread(work.data(), 1, piece, file);
@@ -124,23 +166,16 @@ void CXtfHandler::ReadPackets(std::FILE* file, Progress& progress) {
                 if (n < piece) break;
             }
         }
+        consumed += got;
         if (got > 0) {
-            work[6] = static_cast<uint8_t>(number);
-            work[7] = static_cast<uint8_t>(number >> 8);
-            work[8] = static_cast<uint8_t>(number >> 16);
-            work[9] = static_cast<uint8_t>(number >> 24);
-            ++number;
-            if (kept) {
-                switch (kind) {
-                    case XTF_HEADER_SONAR: AddSonarPacket(work.data()); break;
-                    case XTF_HEADER_BATHY: AddBathyPacket(work.data()); break;
-                    case XTF_HEADER_ATTITUDE: AddAttitudePacket(work.data()); break;
-                    case XTF_HEADER_7125_BATHY: Add7125BathyPacket(work.data()); break;
-                    case XTF_HEADER_7125_SNIPPET: Add7125SnippetPacket(work.data()); break;
-                    case XTF_HEADER_POSITION: AddPositionPacket(work.data()); break;
-                    default: break;
-                }
+            if (bytes) {
+                bytes[6] = static_cast<uint8_t>(number);
+                bytes[7] = static_cast<uint8_t>(number >> 8);
+                bytes[8] = static_cast<uint8_t>(number >> 16);
+                bytes[9] = static_cast<uint8_t>(number >> 24);
+                list->emplace_back(bytes, static_cast<std::size_t>(size));
             }
+            ++number;
         }
     }
 }

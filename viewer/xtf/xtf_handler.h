@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "daskel/Document.h"
+#include "record_store.h"
 
 namespace daskel {
 
@@ -32,7 +33,8 @@ enum XtfHeaderType : uint8_t {
 int32_t XtfKeptSizeLimit(uint8_t headerType);
 
 // One stored packet: exactly its declared size in bytes, its number in bytes 6 to 9.
-using XtfPacketCopy = std::vector<uint8_t>;
+// The bytes live in the handler's store until Clear.
+using XtfPacketCopy = RecordSpan;
 using XtfPacketList = std::vector<XtfPacketCopy>;
 
 class CXtfHandler : public FormatHandler {
@@ -46,7 +48,7 @@ public:
     bool ReadFile(const std::string& path, Prompt& prompt, Progress& progress) override;
     // Reads the open file from its current position: header, then packets.
     void ReadPackets(std::FILE* file, Progress& progress);
-    // Frees every stored packet; the file header stays.
+    // Frees every stored packet (the lists and their bytes); the file header stays.
     void Clear() override;
     // The views' caption is the file name stored in the header, not the path on disk.
     std::string GetFilePath() const override { return GetFileName(); }
@@ -72,6 +74,8 @@ public:
 
 private:
     void Store(XtfPacketList& list, int32_t limit, const uint8_t* packet);
+    // The list that keeps packets of this kind; null for a kind never kept.
+    XtfPacketList* ListOf(uint8_t headerType);
 
     std::array<uint8_t, kXtfFileHeaderBytes> m_fileHeader{};
     XtfPacketList m_positionList;
@@ -80,6 +84,7 @@ private:
     XtfPacketList m_bathy7125List;
     XtfPacketList m_snippet7125List;
     XtfPacketList m_sonarList;
+    RecordStore m_store;  // the bytes of every list's packets
 };
 
 // The signed size in bytes 10 to 13 of a packet header.

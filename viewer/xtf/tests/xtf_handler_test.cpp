@@ -58,7 +58,7 @@ void expectCopyOfFile(const XtfPacketCopy& copy, const std::vector<uint8_t>& fil
     std::vector<uint8_t> expected(file.begin() + static_cast<std::ptrdiff_t>(at),
                                   file.begin() + static_cast<std::ptrdiff_t>(at + copy.size()));
     fixture::setU32(expected, 6, number);
-    EXPECT_EQ(copy, expected);
+    EXPECT_EQ(bytesOf(copy), expected);
 }
 
 }  // namespace
@@ -217,6 +217,45 @@ TEST(CXtfHandler, LargePacketThenSmallerOnesAreAllReadWhole) {
     expectCopyOfFile(h.positionList()[0], file, offsets[4], 5);
 }
 
+TEST(CXtfHandler, PacketsOverSeveralStoreBlocksAndClearBeforeTheNextRead) {
+    // 3.2 MB of packets just under the 7125 limit between small ones: read from a stream (whose
+    // length is unknown) they fill several blocks of the store, from a file one block.
+    std::vector<XtfPacket> packets;
+    for (uint8_t i = 0; i < 10; ++i) {
+        packets.push_back(packetOfSize(i % 2 ? 61 : 62, 319999, i));
+        packets.push_back(packetOfSize(3, 54, i));
+    }
+    const std::vector<uint8_t> file = fixture::buildXtfFile(XtfFileHeader{}, packets);
+    const std::vector<size_t> offsets = packetOffsets(packets);
+    const std::vector<uint8_t> second = fixture::buildXtfFile(XtfFileHeader{}, {packetOfSize(0, 300, 77)});
+    for (bool stream : {true, false}) {
+        SCOPED_TRACE(stream ? "stream" : "file");
+        CXtfHandler h;
+        if (stream) {
+            std::FILE* f = fmemopen(const_cast<uint8_t*>(file.data()), file.size(), "rb");
+            ASSERT_NE(f, nullptr);
+            NullProgress progress;
+            h.ReadPackets(f, progress);
+            std::fclose(f);
+        } else {
+            ASSERT_TRUE(readBytes(h, file).ok);
+        }
+        ASSERT_EQ(h.RecordCount(), packets.size());
+        std::map<uint8_t, size_t> seen;
+        for (size_t i = 0; i < packets.size(); ++i) {
+            const XtfPacketList& list = listOf(h, packets[i].headerType);
+            expectCopyOfFile(list.at(seen[packets[i].headerType]++), file, offsets[i], static_cast<uint32_t>(i + 1));
+        }
+
+        h.Clear();
+        EXPECT_EQ(h.RecordCount(), 0u);
+        for (uint8_t kind : kListedKinds) EXPECT_TRUE(listOf(h, kind).empty()) << int(kind);
+        ASSERT_TRUE(readBytes(h, second).ok);
+        ASSERT_EQ(h.RecordCount(), 1u);
+        expectCopyOfFile(h.sonarList().at(0), second, 1024, 1);
+    }
+}
+
 TEST(CXtfHandler, ReadingStopsWithoutMessageAtAPacketThatCannotBeFramed) {
     // The third packet is damaged; the first two stay, nothing after is read.
     const struct {
@@ -279,7 +318,7 @@ TEST(CXtfHandler, TheEndOfTheFileInsideAPacket) {
                                       whole.begin() + static_cast<std::ptrdiff_t>(last + c.bytesOfLast));
         expected.resize(300, 0);
         fixture::setU32(expected, 6, 2);
-        EXPECT_EQ(copy, expected);
+        EXPECT_EQ(bytesOf(copy), expected);
     }
 }
 

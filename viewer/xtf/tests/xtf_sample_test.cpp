@@ -20,8 +20,6 @@ std::vector<uint8_t> readWhole(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-uint16_t u16At(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b.at(at) | b.at(at + 1) << 8); }
-
 }  // namespace
 
 TEST(XtfSample, ReadsToItsEndWithEverySonarPacketNumberedAndKept) {
@@ -60,7 +58,7 @@ TEST(XtfSample, ReadsToItsEndWithEverySonarPacketNumberedAndKept) {
         std::vector<uint8_t> expected(file.begin() + static_cast<std::ptrdiff_t>(sonar[i]),
                                       file.begin() + static_cast<std::ptrdiff_t>(sonar[i] + copy.size()));
         daskel::fixture::setU32(expected, 6, static_cast<uint32_t>(i + 1));
-        ASSERT_EQ(copy, expected);
+        ASSERT_EQ(bytesOf(copy), expected);
 
         const CXtfSonarPing ping(copy.data(), copy.size());
         EXPECT_FALSE(ping.m_headerEnds);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <ctime>
 #include <string>
@@ -38,10 +39,26 @@ inline ReadResult readBytes(daskel::CXtfHandler& h, const std::vector<uint8_t>& 
     return r;
 }
 
-inline uint32_t u32At(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint32_t>(b.at(at)) | static_cast<uint32_t>(b.at(at + 1)) << 8 |
-           static_cast<uint32_t>(b.at(at + 2)) << 16 | static_cast<uint32_t>(b.at(at + 3)) << 24;
+// One byte of a file or of a stored copy; past the end it throws, as vector::at does.
+template <class Bytes>
+uint8_t byteAt(const Bytes& b, size_t at) {
+    if (at >= b.size()) throw std::out_of_range("byte past the end");
+    return b[at];
 }
+
+template <class Bytes>
+uint16_t u16At(const Bytes& b, size_t at) {
+    return static_cast<uint16_t>(byteAt(b, at) | byteAt(b, at + 1) << 8);
+}
+
+template <class Bytes>
+uint32_t u32At(const Bytes& b, size_t at) {
+    return static_cast<uint32_t>(byteAt(b, at)) | static_cast<uint32_t>(byteAt(b, at + 1)) << 8 |
+           static_cast<uint32_t>(byteAt(b, at + 2)) << 16 | static_cast<uint32_t>(byteAt(b, at + 3)) << 24;
+}
+
+// A stored copy's bytes, to compare with expected ones.
+inline std::vector<uint8_t> bytesOf(const daskel::XtfPacketCopy& copy) { return {copy.begin(), copy.end()}; }
 
 // The packet number the reader wrote into a stored copy.
 inline uint32_t numberOf(const daskel::XtfPacketCopy& copy) { return u32At(copy, 6); }
