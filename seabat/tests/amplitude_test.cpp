@@ -1,10 +1,12 @@
 #include "seabat/amplitude.h"
 #include "seabat/coarse.h"
 #include "seabat/mask.h"
+#include "seabat/numeric.h"
 #include "seabat/synthetic_ping.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -218,6 +220,23 @@ TEST(PingAmplitude, GathersMaskedSamplesPerBeam)
 // slant range (measured: at most 1.4 %, on the beams 50 to 60 degrees out).
 constexpr double kFarTolerance = 0.02;
 
+// How far the mask of a beam near nadir may end above its seabed sample. A
+// nadir echo shorter than a reduced row gives a barycentre spread too small
+// for the coarse refinement's one-sigma window, so the coarse range falls
+// back to the start of its peak search, three reduced rows above R0; and R0
+// itself is the row above the one holding the seabed. The seabed may thus lie
+// 5.5 decimations below that range, while the range's own window reaches
+// 2 (decimation + 4 pulse samples) below it on the 7111 and decimation +
+// 5 pulse samples on the 7150: 10 samples short at most on the 7111 pings
+// (decimation 12, 4 pulse samples), never short on the 7150 ones (16, 15).
+double nadirShortfallBound(const DetectionState& st)
+{
+    const double dec = st.reduced.decimation;
+    const double ps = ceilPositiveU32(st.params.pulseLength * st.params.sampleRate);
+    const double reach = st.params.sonarModel == 7111 ? 2.0 * (dec + 4.0 * ps) : dec + 5.0 * ps;
+    return std::max(0.0, 5.5 * dec - reach);
+}
+
 // Synthetic pings, generated once for the binary (the 7150 one is slow under
 // the sanitizers).
 class SyntheticPings : public ::testing::Test {
@@ -242,35 +261,54 @@ TEST_F(SyntheticPings, MaskHoldsTheSeabedAndAmplitudeDetectionFindsIt)
         ASSERT_TRUE(built);
         ASSERT_TRUE(detectPingAmplitude(st));
 
-        // Beams whose seabed lies within 5 % of R0 may hold any coarse range
-        // from R0 to their truth, and the coarse R0 itself may sit up to 6
-        // reduced rows early; their mask follows it. Near nadir the amplitude
-        // range is therefore within [truth - 6 decimation, truth + decimation];
-        // farther out, up to 60 degrees, the mask holds the seabed and the
-        // amplitude range is within kFarTolerance of the truth.
+        // Every beam up to 60 degrees incidence, listed or (7111) filled in
+        // between: its mask, from the first to the last masked sample, holds
+        // the seabed sample, and the amplitude range lies within kFarTolerance
+        // of the truth. Near nadir (seabed within 5 % of R0) the mask may end
+        // up to nadirShortfallBound short (measured: 3 samples, on the nadir
+        // beam of the flat 7111 ping only; every other beam of the four pings
+        // holds it); where it holds the seabed the amplitude range is within
+        // one decimation of the truth (measured -1.5 to +11.2 samples), where
+        // it does not, within [truth - 6 decimations, truth] (measured -2.9).
         const double slope = cfg.slopeDeg * M_PI / 180.0;
         const double dec = st.reduced.decimation;
-        std::uint32_t masked = 0, near = 0;
+        const double shortfallBound = nadirShortfallBound(st);
+        std::uint32_t far = 0, near = 0, nearShort = 0;
         for (std::uint32_t b = 0; b < n; ++b) {
             const double incidence = std::fabs(ping.beamAngle[b] + slope);
             const double truth = ping.bottomSample[b];
             if (incidence > 60.0 * M_PI / 180.0 || truth >= m - 1)
                 continue;
-            ASSERT_TRUE(isValid(st.amp.ampRange[b])) << "beam " << b;
-            if (truth <= 1.05 * ping.r0Sample) {
-                ++near;
-                EXPECT_GE(st.amp.ampRange[b], truth - 6.0 * dec) << "beam " << b;
-                EXPECT_LE(st.amp.ampRange[b], truth + dec) << "beam " << b;
+            SCOPED_TRACE(testing::Message() << "beam " << b << " truth " << truth);
+            ASSERT_TRUE(isValid(st.amp.ampRange[b]));
+            // After the amplitude detection these are the first and the last masked sample.
+            const double first = st.mask.beamMaskStart[b], last = st.mask.beamMaskEnd[b];
+            const std::size_t s = static_cast<std::size_t>(std::floor(truth));
+            const bool held = isValid(st.planes.maskedPlane.rows[s][b]);
+            EXPECT_LE(first, static_cast<double>(s));
+            if (truth > 1.05 * ping.r0Sample) {
+                ++far;
+                EXPECT_LE(static_cast<double>(s), last);
+                EXPECT_TRUE(held);
+                EXPECT_NEAR(st.amp.ampRange[b], truth, kFarTolerance * truth);
                 continue;
             }
-            EXPECT_NEAR(st.amp.ampRange[b], truth, kFarTolerance * truth) << "beam " << b;
-            if (cfg.model == 7150 || st.mask.beamSelected[b]) {
-                ++masked;
-                const std::size_t s = static_cast<std::size_t>(std::floor(truth));
-                EXPECT_TRUE(isValid(st.planes.maskedPlane.rows[s][b])) << "beam " << b << " truth " << truth;
+            ++near;
+            EXPECT_LE(static_cast<double>(s) - last, shortfallBound);
+            if (static_cast<double>(s) <= last) {
+                EXPECT_TRUE(held);
+                EXPECT_NEAR(st.amp.ampRange[b], truth, dec);
+            } else {
+                ++nearShort;
+                EXPECT_GE(st.amp.ampRange[b], truth - 6.0 * dec);
+                EXPECT_LE(st.amp.ampRange[b], truth);
             }
         }
-        EXPECT_GT(masked, 100u);
+        EXPECT_GT(far, 100u);
         EXPECT_GT(near, 10u);
+        if (shortfallBound == 0.0)
+            EXPECT_EQ(nearShort, 0u);
+        else
+            EXPECT_LE(nearShort, 1u);
     }
 }
