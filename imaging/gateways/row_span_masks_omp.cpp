@@ -27,12 +27,11 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     if (h < 0)
         gateway::fail(kName, "h", "La demi-fenêtre h doit être positive ou nulle");
 
-    const mwSize M = mxGetM(prhs[0]);
-    const mwSize N = mxGetN(prhs[0]);
-    plhs[0] = mxCreateNumericMatrix(M, N, mxSINGLE_CLASS, mxREAL);
-    plhs[1] = mxCreateNumericMatrix(M, N, mxSINGLE_CLASS, mxREAL);
-    rowSpanMasks(static_cast<const float*>(mxGetData(prhs[0])), static_cast<std::int64_t>(M),
-                 static_cast<std::int64_t>(N), h, static_cast<float*>(mxGetData(plhs[0])),
+    const std::int64_t M = static_cast<std::int64_t>(mxGetM(prhs[0]));
+    const std::int64_t N = static_cast<std::int64_t>(mxGetN(prhs[0]));
+    plhs[0] = gateway::createOutputMatrix(M, N, mxSINGLE_CLASS);
+    plhs[1] = gateway::createOutputMatrix(M, N, mxSINGLE_CLASS);
+    rowSpanMasks(static_cast<const float*>(mxGetData(prhs[0])), M, N, h, static_cast<float*>(mxGetData(plhs[0])),
                  static_cast<float*>(mxGetData(plhs[1])));
 
     mexPrintf("Total time: %lf\n", omp_get_wtime() - start);

@@ -100,6 +100,43 @@ assert(isempty(m) && isempty(c));
 [m, c] = bin_average([1 2 3], 1, 1, single(0), single(-10), single(-8), [1 2 3]); % all past the last bin
 assert(all(isnan(m)) && all(c == 0));
 
+% The outputs are made by the interpreter's zeros when it answers with a real
+% array of the right class and size, else by mxCreateNumericMatrix: each
+% function writes every element, so a `builtin` replaced on the path (an
+% array of sevens, a wrong size, an error) changes no result.
+img = single(rand(30, 40) > 0.5); img(3, 4) = NaN;
+Q = magic(6); A = rand(12, 15); A(rand(size(A)) > 0.7) = NaN;
+vals = randn(1, 60); idx = [floor(1 + 60 * rand(1, 90)) 0 61];
+call = @() [nthargout(1:2, @row_span_masks_omp, img, 2, 1), ...
+            {level_quantize_omp(Q, 1, [1 36], [1 8], 8, 1), nan_fill_mean_omp(A, [3 5], 1)}, ...
+            nthargout(1:2, @bin_average, vals, 1, 3, single(0), single(2), single(50), idx), ...
+            nthargout(1:2, @bin_average, single(vals), 1, 3, single(0), single(2), single(50), idx)];
+expected = call();
+bodies = {'if strcmp(varargin{1}, ''zeros''), r = 7 * ones(varargin{2:end}); else r = 0; end', ...
+          'r = single(7);', 'error(''no builtin here'');'};
+shadow = tempname(); mkdir(shadow);
+warning('off', 'Octave:shadowed-function', 'local');
+unwind_protect
+  for k = 1:numel(bodies)
+    fid = fopen(fullfile(shadow, 'builtin.m'), 'w');
+    fprintf(fid, 'function r = builtin(varargin)\n  %s\nend\n', bodies{k});
+    fclose(fid);
+    addpath(shadow); rehash();
+    got = call();
+    rmpath(shadow);
+    for j = 1:numel(expected)
+      assert(isequaln(got{j}, expected{j}) && strcmp(class(got{j}), class(expected{j})), ...
+             sprintf('replaced builtin %d, result %d', k, j));
+    end
+  end
+unwind_protect_cleanup
+  if any(strcmp(strsplit(path(), pathsep()), shadow))
+    rmpath(shadow);
+  end
+  confirm_recursive_rmdir(false, 'local');
+  rmdir(shadow, 's');
+end_unwind_protect
+
 % Wrong calls.
 expect_error('', 'row_gap_interp_omp requiert 3 a 4 arguments', @() row_span_masks_omp(single(1), 1), 2);
 expect_error('', 'row_gap_interp_omp requiert 2 arguments en sortie', @() row_span_masks_omp(single(1), 1, 1), 1);
