@@ -19,6 +19,9 @@ void rowSpanMasks(const float* image, std::int64_t M, std::int64_t N, std::int64
     // column entering the window and removes the one leaving it in the same
     // pass that writes the outputs.
     std::vector<std::int32_t> ones(static_cast<std::size_t>(M), 0);
+    // Stands in for the entering or leaving column where there is none, so
+    // that the inner loop has no branch and vectorises.
+    const std::vector<float> none(static_cast<std::size_t>(M), 0.0f);
     const std::int64_t firstRight = h < N ? h : N - 1;  // last column of column 0's window
     for (std::int64_t c = 0; c < firstRight; ++c) {
         const float* column = image + c * M;
@@ -28,8 +31,8 @@ void rowSpanMasks(const float* image, std::int64_t M, std::int64_t N, std::int64
     for (std::int64_t c = 0; c < N; ++c) {
         const std::int64_t entering = c == 0 ? firstRight : c + h;
         const std::int64_t leaving = c - h - 1;
-        const float* in = entering < N ? image + entering * M : nullptr;
-        const float* out = leaving >= 0 ? image + leaving * M : nullptr;
+        const float* in = entering < N ? image + entering * M : none.data();
+        const float* out = leaving >= 0 ? image + leaving * M : none.data();
         const std::int64_t lo = c - h > 0 ? c - h : 0;
         const std::int64_t hi = c + h < N - 1 ? c + h : N - 1;
         const std::int32_t full = static_cast<std::int32_t>(hi - lo + 1);
@@ -39,14 +42,11 @@ void rowSpanMasks(const float* image, std::int64_t M, std::int64_t N, std::int64
         float* mn = minOut + c * M;
         std::int32_t* count = ones.data();
         for (std::int64_t r = 0; r < M; ++r) {
-            std::int32_t n = count[r];
-            if (in != nullptr)
-                n += in[r] != 0.0f;
-            if (out != nullptr)
-                n -= out[r] != 0.0f;
+            const std::int32_t n = count[r] + static_cast<std::int32_t>(in[r] != 0.0f) -
+                                   static_cast<std::int32_t>(out[r] != 0.0f);
             count[r] = n;
-            mx[r] = n > 0 ? 1.0f : 0.0f;
-            mn[r] = n == needed ? 1.0f : 0.0f;
+            mx[r] = static_cast<float>(n > 0);
+            mn[r] = static_cast<float>(n == needed);
         }
     }
 }
