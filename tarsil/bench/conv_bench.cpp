@@ -7,6 +7,7 @@
 #include <fftw3.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -121,6 +122,9 @@ void lengths(benchmark::internal::Benchmark* b)
     for (long n : kLengths)
         b->Arg(n);
     b->Unit(benchmark::kMicrosecond);
+    // On a shared machine other work only ever adds time: with repetitions,
+    // the fastest is the steadiest figure to set against the floor.
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 }  // namespace

@@ -2,13 +2,10 @@
 
 #include "tarsil/FFTCache.h"
 
-#include <fftw3.h>
-
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -21,26 +18,18 @@ double round(double v)
 
 namespace {
 
-struct FftwFree {
-    void operator()(float* p) const { fftwf_free(p); }
-};
-
-// n complex values as interleaved floats, aligned for FFTW's vector code.
-// Only the tail from `used` on is zeroed: the caller writes the rest.
-std::unique_ptr<float, FftwFree> complexArray(std::size_t n, std::size_t used)
-{
-    float* p = reinterpret_cast<float*>(fftwf_alloc_complex(n));
-    if (!p)
-        throw std::bad_alloc();
-    std::memset(p + 2 * used, 0, 2 * (n - used) * sizeof(float));
-    return std::unique_ptr<float, FftwFree>(p);
-}
-
-// The two work arrays of a linear convolution of na and nb values, of
-// length na + nb - 1 (which the cache keys as an int); freed on the way out.
-struct WorkArrays {
-    WorkArrays(std::size_t na, std::size_t nb) : n(checkedLength(na, nb)), a(complexArray(n, na)), b(complexArray(n, nb))
+// The transform and the two work arrays of a linear convolution of na and nb
+// values, of length na + nb - 1 (which the cache keys as an int). The arrays
+// belong to the cached transform and are reused by every call of the same
+// length; only the zero tails past na and nb are cleared here, the caller
+// writes the rest.
+struct Work {
+    Work(std::size_t na, std::size_t nb)
+        : n(checkedLength(na, nb)), fft(*fftCache.Get(static_cast<int>(n))), a(fft.workArray(0, n)),
+          b(fft.workArray(1, n))
     {
+        std::memset(a + 2 * na, 0, 2 * (n - na) * sizeof(float));
+        std::memset(b + 2 * nb, 0, 2 * (n - nb) * sizeof(float));
     }
     static std::size_t checkedLength(std::size_t na, std::size_t nb)
     {
@@ -49,13 +38,20 @@ struct WorkArrays {
         return na + nb - 1;
     }
     std::size_t n;
-    std::unique_ptr<float, FftwFree> a, b;
+    FFT& fft;
+    float* a;
+    float* b;
 };
 
-// The first n values of re + i im (im empty: 0) into d, interleaved.
-void interleave(const std::vector<float>& re, const std::vector<float>& im, std::size_t n, float* d)
+// The passes over the data are cloned for AVX2 (twice the width of the
+// baseline's SSE2): the same operations in the same order, so the result does
+// not depend on the clone the processor gets.
+#define TARSIL_PASS __attribute__((target_clones("avx2", "default")))
+
+// n values re[k] + i im[k] (im null: 0) into d, interleaved.
+TARSIL_PASS void interleave(const float* re, const float* im, std::size_t n, float* d)
 {
-    if (im.empty()) {
+    if (!im) {
         for (std::size_t k = 0; k < n; ++k) {
             d[2 * k] = re[k];
             d[2 * k + 1] = 0.0f;
@@ -68,22 +64,78 @@ void interleave(const std::vector<float>& re, const std::vector<float>& im, std:
     }
 }
 
-// The circular convolution of a and b, both n interleaved complex values,
-// left in a; b is overwritten. The product pass also applies the 1/n of the
-// backward transform.
-void convolve(float* a, float* b, std::size_t n)
+// n interleaved complex values of r into re and (when not null) im.
+TARSIL_PASS void deinterleave(const float* r, std::size_t n, float* re, float* im)
 {
-    FFT& fft = *fftCache.Get(static_cast<int>(n));
-    fft.computeForward(a);
-    fft.computeForward(b);
-    const float scale = static_cast<float>(1.0 / static_cast<double>(n));
+    if (!im) {
+        for (std::size_t k = 0; k < n; ++k)
+            re[k] = r[2 * k];
+    } else {
+        for (std::size_t k = 0; k < n; ++k) {
+            re[k] = r[2 * k];
+            im[k] = r[2 * k + 1];
+        }
+    }
+}
+
+// Each of ns samples holds four interleaved complex values (one per channel):
+// their sum ((c0 + c1) + c2) + c3 into d.
+TARSIL_PASS void sumChannels(const float* s, std::size_t ns, float* d)
+{
+    // Four samples at a time: a 4 x 4 transpose of complex values puts each
+    // channel in a vector of its own, so the sums are three vector additions.
+    typedef float v8 __attribute__((vector_size(32)));
+    std::size_t k = 0;
+    for (; k + 4 <= ns; k += 4, s += 32) {
+        v8 r0, r1, r2, r3;
+        std::memcpy(&r0, s, sizeof r0);
+        std::memcpy(&r1, s + 8, sizeof r1);
+        std::memcpy(&r2, s + 16, sizeof r2);
+        std::memcpy(&r3, s + 24, sizeof r3);
+        // {r0.c0, r1.c0 | r0.c2, r1.c2} and {r0.c1, r1.c1 | r0.c3, r1.c3}; likewise r2, r3.
+        const v8 a02 = __builtin_shufflevector(r0, r1, 0, 1, 8, 9, 4, 5, 12, 13);
+        const v8 a13 = __builtin_shufflevector(r0, r1, 2, 3, 10, 11, 6, 7, 14, 15);
+        const v8 b02 = __builtin_shufflevector(r2, r3, 0, 1, 8, 9, 4, 5, 12, 13);
+        const v8 b13 = __builtin_shufflevector(r2, r3, 2, 3, 10, 11, 6, 7, 14, 15);
+        const v8 c0 = __builtin_shufflevector(a02, b02, 0, 1, 2, 3, 8, 9, 10, 11);
+        const v8 c1 = __builtin_shufflevector(a13, b13, 0, 1, 2, 3, 8, 9, 10, 11);
+        const v8 c2 = __builtin_shufflevector(a02, b02, 4, 5, 6, 7, 12, 13, 14, 15);
+        const v8 c3 = __builtin_shufflevector(a13, b13, 4, 5, 6, 7, 12, 13, 14, 15);
+        const v8 sum = ((c0 + c1) + c2) + c3;
+        std::memcpy(d + 2 * k, &sum, sizeof sum);
+    }
+    for (; k < ns; ++k, s += 8) {
+        d[2 * k] = ((s[0] + s[2]) + s[4]) + s[6];
+        d[2 * k + 1] = ((s[1] + s[3]) + s[5]) + s[7];
+    }
+}
+
+TARSIL_PASS void scaleInto(const float* r, std::size_t n, float scale, float* d)
+{
+    for (std::size_t k = 0; k < n; ++k)
+        d[k] = scale * r[k];
+}
+
+// a[k] = a[k] * b[k] * scale for n interleaved complex values.
+TARSIL_PASS void multiply(float* a, const float* b, std::size_t n, float scale)
+{
     for (std::size_t k = 0; k < n; ++k) {
         const float are = a[2 * k], aim = a[2 * k + 1];
         const float bre = b[2 * k], bim = b[2 * k + 1];
         a[2 * k] = (are * bre - aim * bim) * scale;
         a[2 * k + 1] = (bim * are + aim * bre) * scale;
     }
-    fft.computeBackwardUnscaled(a);
+}
+
+// The circular convolution of the two work arrays, left in a; b is
+// overwritten. The product pass also applies the 1/n of the backward
+// transform.
+void convolve(Work& w)
+{
+    w.fft.computeForward(w.a);
+    w.fft.computeForward(w.b);
+    multiply(w.a, w.b, w.n, static_cast<float>(1.0 / static_cast<double>(w.n)));
+    w.fft.computeBackwardUnscaled(w.a);
 }
 
 }  // namespace
@@ -117,24 +169,15 @@ void conv2Complex(const std::vector<float>& aRe, const std::vector<float>& aIm, 
             outIm.clear();
         return;
     }
-    Tarsil::WorkArrays w(na, nb);
-    Tarsil::interleave(aRe, aIm, na, w.a.get());
-    Tarsil::interleave(bRe, bIm, nb, w.b.get());
-    Tarsil::convolve(w.a.get(), w.b.get(), w.n);
+    Tarsil::Work w(na, nb);
+    Tarsil::interleave(aRe.data(), aIm.empty() ? nullptr : aIm.data(), na, w.a);
+    Tarsil::interleave(bRe.data(), bIm.empty() ? nullptr : bIm.data(), nb, w.b);
+    Tarsil::convolve(w);
 
-    const std::size_t un = w.n;
-    const float* r = w.a.get();
-    outRe.resize(un);
-    if (complex) {
-        outIm.resize(un);
-        for (std::size_t k = 0; k < un; ++k) {
-            outRe[k] = r[2 * k];
-            outIm[k] = r[2 * k + 1];
-        }
-    } else {
-        for (std::size_t k = 0; k < un; ++k)
-            outRe[k] = r[2 * k];
-    }
+    outRe.resize(w.n);
+    if (complex)
+        outIm.resize(w.n);
+    Tarsil::deinterleave(w.a, w.n, outRe.data(), complex ? outIm.data() : nullptr);
 }
 
 void pulseCompression(const std::vector<float>& refRe, const std::vector<float>& refIm, std::vector<float>& signal,
@@ -145,20 +188,12 @@ void pulseCompression(const std::vector<float>& refRe, const std::vector<float>&
         signal.clear();
         return;
     }
-    Tarsil::WorkArrays w(nr, ns);
-    Tarsil::interleave(refRe, refIm, nr, w.a.get());
-    // Each sample holds four complex values (one per channel): their sum is convolved.
-    const float* s = signal.data();
-    float* b = w.b.get();
-    for (std::size_t k = 0; k < ns; ++k, s += 8) {
-        b[2 * k] = ((s[0] + s[2]) + s[4]) + s[6];
-        b[2 * k + 1] = ((s[1] + s[3]) + s[5]) + s[7];
-    }
-    Tarsil::convolve(w.a.get(), b, w.n);
+    Tarsil::Work w(nr, ns);
+    Tarsil::interleave(refRe.data(), refIm.data(), nr, w.a);
+    Tarsil::sumChannels(signal.data(), ns, w.b);
+    Tarsil::convolve(w);
 
-    const float scale = static_cast<float>(1.0 / static_cast<double>(norm));
     signal.resize(2 * ns);
-    const float* r = w.a.get() + 2 * (nr - 1);
-    for (std::size_t j = 0; j < 2 * ns; ++j)
-        signal[j] = scale * r[j];
+    // The ns values where the reference overlaps the signal fully at its start.
+    Tarsil::scaleInto(w.a + 2 * (nr - 1), 2 * ns, static_cast<float>(1.0 / static_cast<double>(norm)), signal.data());
 }
