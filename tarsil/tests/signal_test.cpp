@@ -302,18 +302,83 @@ TEST(Signal, PulseCompressionEdges)
     EXPECT_TRUE(std::isnan(nanSignal[0]));
 }
 
+TEST(Signal, WorkArraysReusedAcrossCallsAndLengths)
+{
+    // The work arrays stay with each length's transform, holding what the
+    // last call left: calls of other splits of the same length, and of
+    // other lengths in between, must still see zero padding.
+    struct Case {
+        std::size_t na, nb;
+        bool complex;
+    };
+    const Case cases[] = {
+        {10, 10, true}, {3, 17, false}, {17, 3, true}, {50, 50, false}, {1, 19, true}, {19, 1, false}, {10, 10, false},
+    };
+    std::mt19937 rng(11);
+    fftCache.Clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.na << " x " << c.nb);
+        const auto aRe = randomFloats(c.na, rng), bRe = randomFloats(c.nb, rng);
+        const auto aIm = c.complex ? randomFloats(c.na, rng) : std::vector<float>();
+        std::vector<float> outRe, outIm;
+        conv2Complex(aRe, aIm, bRe, {}, outRe, outIm);
+        const auto ref = directConvolution(complexOf(aRe, aIm), complexOf(bRe, {}));
+        ASSERT_EQ(outRe.size(), ref.size());
+        EXPECT_LT(relativeError(ref, outRe, c.complex ? &outIm : nullptr), 1e-5);
+    }
+    // pulseCompression shares them: 5 + 15 - 1 is the length 19 used above.
+    const auto refRe = randomFloats(5, rng), refIm = randomFloats(5, rng);
+    std::vector<float> signal(8 * 15, 0.0f);
+    signal[0] = 1;  // one unit sample: the result is the reference from its last value on
+    pulseCompression(refRe, refIm, signal, 1);
+    ASSERT_EQ(signal.size(), 30u);
+    EXPECT_NEAR(signal[0], refRe[4], 1e-6);
+    EXPECT_NEAR(signal[1], refIm[4], 1e-6);
+    for (std::size_t j = 1; j < 15; ++j)
+        EXPECT_NEAR(std::hypot(signal[2 * j], signal[2 * j + 1]), 0.0, 1e-6) << j;
+    EXPECT_EQ(fftCache.size(), 2u);  // lengths 19 and 99
+    fftCache.Clear();
+}
+
+TEST(FFT, WorkArraysAreDisjointKeptAndGrown)
+{
+    FFT f;
+    ASSERT_TRUE(f.initialize(5));
+    for (std::size_t n : {std::size_t(5), std::size_t(1000)}) {
+        float* a = f.workArray(0, n);
+        float* b = f.workArray(1, n);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        std::fill(a, a + 2 * n, 1.0f);  // the whole length of both (the sanitizer build checks the bounds)
+        std::fill(b, b + 2 * n, 2.0f);
+        EXPECT_TRUE(std::all_of(a, a + 2 * n, [](float v) { return v == 1.0f; })) << n;
+        // Asked again for the same or a shorter length: the same arrays.
+        EXPECT_EQ(f.workArray(0, n), a);
+        EXPECT_EQ(f.workArray(1, 1), b);
+    }
+    // An object whose initialize failed still lends arrays (its transforms do nothing).
+    FFT failed;
+    EXPECT_FALSE(failed.initialize(0));
+    float* w = failed.workArray(1, 3);
+    ASSERT_NE(w, nullptr);
+    std::fill(w, w + 6, 0.5f);
+}
+
 namespace {
 int destroyed = 0;
 struct CountingFFT : FFT {
     ~CountingFFT() override { ++destroyed; }
 };
 
-// One convolution whose transform has the given length.
+// One convolution whose transform has the given length: {1} * ones is ones,
+// also through the work arrays of an object made again after its eviction.
 void convolveWithLength(int length)
 {
     std::vector<float> re, im;
     conv2Complex({1}, {}, std::vector<float>(static_cast<std::size_t>(length), 1.0f), {}, re, im);
     ASSERT_EQ(re.size(), static_cast<std::size_t>(length));
+    for (int k = 0; k < length; ++k)
+        ASSERT_NEAR(re[k], 1.0f, 1e-5) << "length " << length << " k " << k;
 }
 }  // namespace
 
