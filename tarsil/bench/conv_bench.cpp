@@ -1,6 +1,6 @@
 // The FFT convolutions against their floor, three raw FFTW executions of the
-// same length on aligned arrays with plans made beforehand; planning is
-// timed apart. Octave's fftconv on the same shapes is timed by
+// same length on aligned arrays with plans made beforehand (apart, and in
+// turn with each function: x_floor); planning is timed apart. Octave's fftconv on the same shapes is timed by
 // bench_fftconv.m (run-bench runs both).
 #include <benchmark/benchmark.h>
 
@@ -46,26 +46,75 @@ void setCounters(benchmark::State& state)
     state.SetLabel("N=" + std::to_string(state.range(0)));
 }
 
-void BM_FftwFloor(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    freshPlanner();
-    fftwf_complex* a = fftwf_alloc_complex(n);
-    fftwf_complex* b = fftwf_alloc_complex(n);
-    std::memset(a, 0, sizeof(fftwf_complex) * n);
-    std::memset(b, 0, sizeof(fftwf_complex) * n);
-    fftwf_plan fwd = fftwf_plan_dft_1d(n, a, a, FFTW_FORWARD, FFTW_ESTIMATE);
-    fftwf_plan bwd = fftwf_plan_dft_1d(n, a, a, FFTW_BACKWARD, FFTW_ESTIMATE);
-    for (auto _ : state) {
+// The floor: three raw FFTW executions of length n (forward, forward,
+// backward) on aligned arrays, plans made beforehand.
+class Floor {
+public:
+    explicit Floor(int n) : a(fftwf_alloc_complex(n)), b(fftwf_alloc_complex(n))
+    {
+        std::memset(a, 0, sizeof(fftwf_complex) * n);
+        std::memset(b, 0, sizeof(fftwf_complex) * n);
+        fwd = fftwf_plan_dft_1d(n, a, a, FFTW_FORWARD, FFTW_ESTIMATE);
+        bwd = fftwf_plan_dft_1d(n, a, a, FFTW_BACKWARD, FFTW_ESTIMATE);
+    }
+    ~Floor()
+    {
+        fftwf_destroy_plan(fwd);
+        fftwf_destroy_plan(bwd);
+        fftwf_free(a);
+        fftwf_free(b);
+    }
+    Floor(const Floor&) = delete;
+    Floor& operator=(const Floor&) = delete;
+    void run()
+    {
         fftwf_execute_dft(fwd, a, a);
         fftwf_execute_dft(fwd, b, b);
         fftwf_execute_dft(bwd, a, a);
         benchmark::DoNotOptimize(a[0][0]);
     }
-    fftwf_destroy_plan(fwd);
-    fftwf_destroy_plan(bwd);
-    fftwf_free(a);
-    fftwf_free(b);
+
+private:
+    fftwf_complex* a;
+    fftwf_complex* b;
+    fftwf_plan fwd, bwd;
+};
+
+template <class F>
+double secondsOf(F&& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The function's time against the floor's, measured in turn within the same
+// iterations, so that a slower spell of a shared machine weighs on both
+// alike: the counter x_floor.
+class Paired {
+public:
+    explicit Paired(int n) : floor(n) { fftwf_forget_wisdom(); }  // the function plans from scratch too
+    template <class F>
+    void iteration(benchmark::State& state, F&& f)
+    {
+        const double t = secondsOf(f);
+        state.SetIterationTime(t);
+        function += t;
+        floorTime += secondsOf([this] { floor.run(); });
+    }
+    void report(benchmark::State& state) const { state.counters["x_floor"] = function / floorTime; }
+
+private:
+    Floor floor;
+    double function = 0, floorTime = 0;
+};
+
+void BM_FftwFloor(benchmark::State& state)
+{
+    freshPlanner();
+    Floor floor(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        floor.run();
     setCounters(state);
 }
 
@@ -76,11 +125,15 @@ void BM_Conv2Complex(benchmark::State& state)
     const auto aRe = randomFloats(na), aIm = randomFloats(na + 1), bRe = randomFloats(nb), bIm = randomFloats(nb + 2);
     std::vector<float> outRe, outIm;
     freshPlanner();
+    Paired paired(static_cast<int>(n));
     conv2Complex(aRe, aIm, bRe, bIm, outRe, outIm);  // plans made here, outside the timing
     for (auto _ : state) {
-        conv2Complex(aRe, aIm, bRe, bIm, outRe, outIm);
-        benchmark::DoNotOptimize(outRe.data());
+        paired.iteration(state, [&] {
+            conv2Complex(aRe, aIm, bRe, bIm, outRe, outIm);
+            benchmark::DoNotOptimize(outRe.data());
+        });
     }
+    paired.report(state);
     setCounters(state);
 }
 
@@ -92,16 +145,17 @@ void BM_PulseCompression(benchmark::State& state)
     const auto refRe = randomFloats(nr), refIm = randomFloats(nr + 1), input = randomFloats(8 * ns);
     std::vector<float> signal = input;
     freshPlanner();
+    Paired paired(static_cast<int>(n));
     pulseCompression(refRe, refIm, signal, 3.0f);
-    // The call overwrites its signal: the copy back is left out of the time
-    // (by hand, as pausing the timer costs more than a short call).
+    // The call overwrites its signal: the copy back is left out of the time.
     for (auto _ : state) {
         signal = input;
-        const auto t0 = std::chrono::steady_clock::now();
-        pulseCompression(refRe, refIm, signal, 3.0f);
-        benchmark::DoNotOptimize(signal.data());
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        paired.iteration(state, [&] {
+            pulseCompression(refRe, refIm, signal, 3.0f);
+            benchmark::DoNotOptimize(signal.data());
+        });
     }
+    paired.report(state);
     setCounters(state);
 }
 
@@ -130,7 +184,7 @@ void lengths(benchmark::internal::Benchmark* b)
 }  // namespace
 
 BENCHMARK(BM_FftwFloor)->Apply(lengths);
-BENCHMARK(BM_Conv2Complex)->Apply(lengths);
+BENCHMARK(BM_Conv2Complex)->Apply(lengths)->UseManualTime();
 BENCHMARK(BM_PulseCompression)->Apply(lengths)->UseManualTime();
 BENCHMARK(BM_Planning)->Apply(lengths);
 
