@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <new>
 
 namespace Tarsil {
 
@@ -46,7 +45,6 @@ FFT::FFT() {}
 FFT::~FFT()
 {
     delete plans;
-    fftwf_free(work);
 }
 
 bool FFT::initialize(int length)
@@ -88,22 +86,6 @@ void FFT::run(float* data, bool forward)
     }
     fftwf_complex* c = reinterpret_cast<fftwf_complex*>(data);
     fftwf_execute_dft(plan, c, c);
-}
-
-float* FFT::workArray(int which, std::size_t length)
-{
-    // Complex values rounded up to 8 (64 bytes), two floats each: the second
-    // array keeps the block's alignment.
-    const std::size_t stride = 2 * ((length + 7) / 8 * 8);
-    if (stride > workStride) {
-        float* w = fftwf_alloc_real(2 * stride);
-        if (!w)
-            throw std::bad_alloc();
-        fftwf_free(work);
-        work = w;
-        workStride = stride;
-    }
-    return work + (which == 0 ? 0 : workStride);
 }
 
 void FFT::computeForward(float* data)

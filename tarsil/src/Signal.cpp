@@ -20,13 +20,12 @@ namespace {
 
 // The transform and the two work arrays of a linear convolution of na and nb
 // values, of length na + nb - 1 (which the cache keys as an int). The arrays
-// belong to the cached transform and are reused by every call of the same
-// length; only the zero tails past na and nb are cleared here, the caller
-// writes the rest.
+// are the cache's, reused by every call; only the zero tails past na and nb
+// are cleared here, the caller writes the rest.
 struct Work {
     Work(std::size_t na, std::size_t nb)
-        : n(checkedLength(na, nb)), fft(*fftCache.Get(static_cast<int>(n))), a(fft.workArray(0, n)),
-          b(fft.workArray(1, n))
+        : n(checkedLength(na, nb)), fft(*fftCache.Get(static_cast<int>(n))), a(fftCache.workArray(0, n)),
+          b(fftCache.workArray(1, n))
     {
         std::memset(a + 2 * na, 0, 2 * (n - na) * sizeof(float));
         std::memset(b + 2 * nb, 0, 2 * (n - nb) * sizeof(float));

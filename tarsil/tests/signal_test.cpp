@@ -304,9 +304,9 @@ TEST(Signal, PulseCompressionEdges)
 
 TEST(Signal, WorkArraysReusedAcrossCallsAndLengths)
 {
-    // The work arrays stay with each length's transform, holding what the
-    // last call left: calls of other splits of the same length, and of
-    // other lengths in between, must still see zero padding.
+    // The work arrays are shared by every call and hold what the last one
+    // left: other splits of the same length, and shorter and longer lengths
+    // in between, must still see zero padding.
     struct Case {
         std::size_t na, nb;
         bool complex;
@@ -340,26 +340,23 @@ TEST(Signal, WorkArraysReusedAcrossCallsAndLengths)
     fftCache.Clear();
 }
 
-TEST(FFT, WorkArraysAreDisjointKeptAndGrown)
+TEST(FFTCache, WorkArraysAreDisjointKeptGrownAndCleared)
 {
-    FFT f;
-    ASSERT_TRUE(f.initialize(5));
+    FFTCache cache;
     for (std::size_t n : {std::size_t(5), std::size_t(1000)}) {
-        float* a = f.workArray(0, n);
-        float* b = f.workArray(1, n);
+        float* a = cache.workArray(0, n);
+        float* b = cache.workArray(1, n);
         ASSERT_NE(a, nullptr);
         ASSERT_NE(b, nullptr);
         std::fill(a, a + 2 * n, 1.0f);  // the whole length of both (the sanitizer build checks the bounds)
         std::fill(b, b + 2 * n, 2.0f);
         EXPECT_TRUE(std::all_of(a, a + 2 * n, [](float v) { return v == 1.0f; })) << n;
         // Asked again for the same or a shorter length: the same arrays.
-        EXPECT_EQ(f.workArray(0, n), a);
-        EXPECT_EQ(f.workArray(1, 1), b);
+        EXPECT_EQ(cache.workArray(0, n), a);
+        EXPECT_EQ(cache.workArray(1, 1), b);
     }
-    // An object whose initialize failed still lends arrays (its transforms do nothing).
-    FFT failed;
-    EXPECT_FALSE(failed.initialize(0));
-    float* w = failed.workArray(1, 3);
+    cache.Clear();  // frees them; new ones on demand (the sanitizer build sees a leak or a double free)
+    float* w = cache.workArray(1, 3);
     ASSERT_NE(w, nullptr);
     std::fill(w, w + 6, 0.5f);
 }
@@ -370,8 +367,7 @@ struct CountingFFT : FFT {
     ~CountingFFT() override { ++destroyed; }
 };
 
-// One convolution whose transform has the given length: {1} * ones is ones,
-// also through the work arrays of an object made again after its eviction.
+// One convolution whose transform has the given length: {1} * ones is ones.
 void convolveWithLength(int length)
 {
     std::vector<float> re, im;
