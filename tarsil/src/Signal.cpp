@@ -45,7 +45,11 @@ struct Work {
 // The passes over the data are cloned for AVX2 (twice the width of the
 // baseline's SSE2): the same operations in the same order, so the result does
 // not depend on the clone the processor gets.
+#if defined(__x86_64__) && defined(__GNUC__)
 #define TARSIL_PASS __attribute__((target_clones("avx2", "default")))
+#else
+#define TARSIL_PASS
+#endif
 
 // n values re[k] + i im[k] (im null: 0) into d, interleaved.
 TARSIL_PASS void interleave(const float* re, const float* im, std::size_t n, float* d)
