@@ -38,7 +38,6 @@ public:
     CXtfDaskel(CDaskelDoc& document, TextSink& sink, Prompt& prompt, ProgressHost& progress);
 
     std::vector<ListColumn> Columns() const override;
-    int FixedListWidth() const override;
     bool FillList() override;
     // The display of the record's kind; a field past its copy ends it with one note line,
     // a ping date that makes no calendar time with a message box.

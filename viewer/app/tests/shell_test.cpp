@@ -32,7 +32,6 @@
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QHeaderView>
-#include <QSplitter>
 #include <fstream>
 #include <functional>
 
@@ -394,7 +393,6 @@ private slots:
         RecordView* view = ViewOf(sub);
         view->Core().OnUpdate(nullptr, HINT_FILE_LOADED);  // a refill resets the rows
         sub->resize(1200, 600);
-        view->findChild<QSplitter*>()->setSizes({600, 600});
         QCoreApplication::processEvents();
         QHeaderView* header = view->List()->horizontalHeader();
         QVERIFY(!header->stretchLastSection());
@@ -476,27 +474,33 @@ private slots:
         QCOMPARE(view->Pane()->toPlainText().count("Line\t\t\t"), 2);
     }
 
-    void textListsKeepTheirWidthWhateverTheWindowSize_data() {
+    void theListKeepsItsWidthAndThePaneTakesTheRest_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("title");
         QTest::addColumn<int>("width");
-        QTest::newRow("text log") << "width.raw" << QByteArray("372,ECHO1,12:00:01.5,35.2\r\n") << "372 Elevation Data" << 300;
-        QTest::newRow("P2/94") << "width.294" << QByteArray("E1000\r\n") << "Line Name" << 180;
+        QTest::newRow("7k") << "width.s7k" << QByteArray() << 250;
+        QTest::newRow("EM") << "width.all" << QByteArray() << 250;
+        QTest::newRow("XTF") << "width.xtf" << QByteArray() << 250;
+        QTest::newRow("text log") << "width.raw" << QByteArray("372,ECHO1,12:00:01.5,35.2\r\n") << 300;
+        QTest::newRow("P2/94") << "width.294" << QByteArray("E1000\r\n") << 180;
     }
-    void textListsKeepTheirWidthWhateverTheWindowSize() {
+    void theListKeepsItsWidthAndThePaneTakesTheRest() {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
-        QFETCH(QString, title);
         QFETCH(int, width);
         Start(MakeFile(name, content));
         QMdiSubWindow* sub = Windows().front();
         RecordView* view = ViewOf(sub);
-        QVERIFY(view->Pane()->toPlainText().startsWith(title + "\n"));
-        for (const QSize size : {QSize(900, 500), QSize(420, 300), QSize(1400, 800)}) {
-            sub->resize(size);
+        // Nothing between list and pane: no handle to drag.
+        QCOMPARE(view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly),
+                 (QList<QWidget*>{view->List(), view->Pane()}));
+        for (const QSize size : {QSize(), QSize(900, 500), QSize(420, 300), QSize(1400, 800)}) {
+            if (size.isValid()) sub->resize(size);
             QCoreApplication::processEvents();
-            QCOMPARE(view->List()->width(), width);
+            const QRect client = view->rect();
+            QVERIFY(client.width() > width);
+            QCOMPARE(view->List()->geometry(), QRect(0, 0, width, client.height()));
+            QCOMPARE(view->Pane()->geometry(), QRect(width, 0, client.width() - width, client.height()));
         }
     }
 
