@@ -628,6 +628,118 @@ private slots:
         QVERIFY(dialog.Cancelled());
     }
 
+    void newWindowsCascadeInsideTheAreaAndAPickedIconComesBack_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<int>("count");
+        QTest::newRow("1024 x 700, three") << QSize(1024, 700) << 3;
+        QTest::newRow("1024 x 700, past the bottom") << QSize(1024, 700) << 14;
+        QTest::newRow("600 x 400, smaller than a window") << QSize(600, 400) << 3;
+    }
+    void newWindowsCascadeInsideTheAreaAndAPickedIconComesBack() {
+        QFETCH(QSize, area);
+        QFETCH(int, count);
+        Start(MakeFile("cascade.tst", "1\n"));
+        CMainFrame* frame = m_app->MainFrame();
+        QWidget* viewport = frame->MdiArea()->viewport();
+        frame->resize(frame->size() + area - viewport->size());
+        QTRY_COMPARE(viewport->size(), area);
+        // The first window opened before the frame was shown: at the top left, in its whole size.
+        QCOMPARE(Windows().front()->geometry(), QRect(0, 0, 760, 480));
+        Windows().front()->close();
+        QTRY_COMPARE(Windows().size(), 0);
+        for (int i = 0; i < count; ++i)
+            QVERIFY(m_app->OpenDocumentFile(MakeFile(QStringLiteral("cascade%1.tst").arg(i), "1\n")));
+        const QList<QMdiSubWindow*> windows = Windows();
+        QCOMPARE(windows.size(), count);
+        const QRect visible(QPoint(0, 0), area);
+        const int step = windows[1]->x() - windows[0]->x();
+        int restarts = 0;
+        for (int i = 0; i < count; ++i) {
+            QMdiSubWindow* w = windows[i];
+            // Title bar: from the window's top to its contents.
+            const QRect titleBar(w->pos(), QSize(w->width(), w->widget()->y()));
+            QVERIFY2(visible.contains(titleBar), qPrintable(QStringLiteral("window %1").arg(i)));
+            QVERIFY(visible.contains(w->geometry()));
+            QCOMPARE(w->size(), QSize(760, 480).boundedTo(area));
+            if (i == 0) continue;
+            // One title bar lower and further right than the one before, or back at the top left.
+            const QPoint next = windows[i - 1]->pos() + QPoint(step, step);
+            if (visible.contains(QRect(next, w->size()))) {
+                QCOMPARE(w->pos(), next);
+            } else {
+                QCOMPARE(w->pos(), QPoint(0, 0));
+                ++restarts;
+            }
+        }
+        if (area.height() > 480) {
+            QVERIFY(step >= windows[0]->widget()->y());  // the title bar before stays in sight
+            QCOMPARE(restarts, count > (area.height() - 480) / step + 1 ? 1 : 0);
+        }
+
+        // Picked in the Window menu, a window shown as an icon comes back and is active.
+        QMdiSubWindow* first = windows.front();
+        const QRect placed = first->geometry();
+        first->showMinimized();
+        frame->MdiArea()->setActiveSubWindow(windows.back());
+        QVERIFY(first->isMinimized());
+        frame->UpdateWindowMenu();
+        QAction* entry = nullptr;
+        for (QAction* a : frame->WindowMenu()->actions())
+            if (a->text().startsWith(QStringLiteral("&1 "))) entry = a;
+        QVERIFY(entry);
+        entry->trigger();
+        QVERIFY(!first->isMinimized());
+        QCOMPARE(frame->MdiArea()->activeSubWindow(), first);
+        QCOMPARE(first->geometry(), placed);
+    }
+
+    void namesWithAmpersandsShowAsWrittenInMenus_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");  // XTF: the caption is the name its header holds
+        QTest::newRow("R&D") << "R&D.s7k" << "";
+        QTest::newRow("doubled") << "a&&b.raw" << "";
+        QTest::newRow("leading") << "&lead.294" << "";
+        QTest::newRow("XTF caption") << "plain.xtf" << "Sea & Sky.xtf";
+    }
+    void namesWithAmpersandsShowAsWrittenInMenus() {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        QByteArray content;
+        if (!stored.isEmpty()) {
+            content = QByteArray(1024, '\0');
+            content[0] = char(123);
+            content.replace(100, stored.size(), stored.toLatin1());
+        }
+        const QString path = MakeFile(name, content);
+        Start(path);
+        // What a menu shows of an item's text: "&&" is one "&", a single "&" marks the next letter.
+        auto shown = [](const QString& text) {
+            QString out;
+            for (int i = 0; i < text.size(); ++i) {
+                if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+                out += text[i];
+            }
+            return out;
+        };
+        CMainFrame* frame = m_app->MainFrame();
+        frame->UpdateWindowMenu();
+        QStringList windowEntries;
+        for (QAction* a : frame->WindowMenu()->actions())
+            if (!a->isSeparator() && a->isCheckable()) windowEntries << shown(a->text());
+        QCOMPARE(windowEntries, QStringList{"1 " + (stored.isEmpty() ? path : stored)});
+        QAction* recent = nullptr;
+        for (QAction* a : frame->menuBar()->actions().front()->menu()->actions())
+            if (a->text().startsWith(QStringLiteral("&1 "))) recent = a;
+        QVERIFY(recent);
+        QCOMPARE(shown(recent->text()), "1 " + path);
+        // The entry still opens the file itself.
+        Windows().front()->close();
+        QTRY_COMPARE(m_app->Documents().size(), std::size_t(0));
+        recent->trigger();
+        QCOMPARE(Windows().size(), 1);
+        QCOMPARE(FromPath(ViewOf(Windows().front())->Document().GetPathName()), path);
+    }
+
     void closingTheLastWindowEndsTheDocument() {
         Start(MakeFile("close.s7k"));
         m_app->NewWindow();
