@@ -92,6 +92,14 @@ public:
 
 int g_documentsMade = 0;
 
+// An XTF file of its header alone, holding the file name the window's caption shows.
+QByteArray XtfFileHeader(const QByteArray& storedName) {
+    QByteArray header(1024, '\0');
+    header[0] = char(123);
+    header.replace(100, storedName.size(), storedName);
+    return header;
+}
+
 std::unique_ptr<FormatRegistry> TestRegistry() {
     auto registry = std::make_unique<FormatRegistry>();
     RegisterDaskelFormats(*registry);
@@ -297,10 +305,7 @@ private slots:
     void menusToolbarAndKeysAsListed() {
         const QString path = MakeFile("menus.s7k");
         // An XTF window's caption is the file name stored in the file's header, not the path.
-        QByteArray xtfHeader(1024, '\0');
-        xtfHeader[0] = char(123);
-        xtfHeader.replace(100, 15, "stored name.xtf");
-        const QString xtf = MakeFile("menus.xtf", xtfHeader);
+        const QString xtf = MakeFile("menus.xtf", XtfFileHeader("stored name.xtf"));
         Start(path);
         // Each menu as "title: item|item", separators as "-", a checked item marked "*".
         auto menus = [this] {
@@ -704,13 +709,7 @@ private slots:
     void namesWithAmpersandsShowAsWrittenInMenus() {
         QFETCH(QString, name);
         QFETCH(QString, stored);
-        QByteArray content;
-        if (!stored.isEmpty()) {
-            content = QByteArray(1024, '\0');
-            content[0] = char(123);
-            content.replace(100, stored.size(), stored.toLatin1());
-        }
-        const QString path = MakeFile(name, content);
+        const QString path = MakeFile(name, stored.isEmpty() ? QByteArray() : XtfFileHeader(stored.toLatin1()));
         Start(path);
         // What a menu shows of an item's text: "&&" is one "&", a single "&" marks the next letter.
         auto shown = [](const QString& text) {
