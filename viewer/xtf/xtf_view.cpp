@@ -168,8 +168,6 @@ const CXtfHandler* CXtfDaskel::Handler() const { return GetDocument().HandlerAs<
 
 std::vector<ListColumn> CXtfDaskel::Columns() const { return {{"PacketType", 110}, {"Time Tag", 70}, {"Pkt Pos", 50}}; }
 
-int CXtfDaskel::FixedListWidth() const { return 110 + 70 + 50; }
-
 int CXtfDaskel::GetPacketKind(const std::string& text) {
     if (text == kHeaderRowText) return XTF_KIND_HEADER;
     for (const XtfListKind& k : kListKinds)

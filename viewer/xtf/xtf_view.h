@@ -38,7 +38,6 @@ public:
     CXtfDaskel(CDaskelDoc& document, TextSink& sink, Prompt& prompt, ProgressHost& progress);
 
     std::vector<ListColumn> Columns() const override;
-    int FixedListWidth() const override;
     bool FillList() override;
     // False, with a message box, for a packet whose ping date makes no calendar time,
     // and for a row of no known kind: the pane keeps the record it shows.

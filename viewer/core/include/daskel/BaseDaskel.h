@@ -71,7 +71,7 @@ public:
     // --- Record list ---
     // Column headings and widths; the base has none.
     virtual std::vector<ListColumn> Columns() const;
-    // The list's width in pixels when the view keeps it fixed; 0 leaves it to the user.
+    // The list's width in pixels where the format gives one; 0 keeps the record form's list width.
     virtual int FixedListWidth() const { return 0; }
     // Rebuild the rows from the document's records; the base keeps none.
     virtual bool FillList();
