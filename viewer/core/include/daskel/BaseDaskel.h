@@ -77,6 +77,9 @@ public:
     virtual bool FillList();
     // Whether selecting the record shows it; when not, the pane keeps what it shows.
     virtual bool ShowsRecord(std::size_t /*record*/) const { return true; }
+    // Runs before the pane is emptied for a record it shows: false keeps the pane as
+    // it is (a view that cannot show the record has told the user why).
+    virtual bool PrepareRecord(std::size_t /*record*/) { return true; }
     // Write one record into the pane (the pane is already empty).
     virtual void ShowRecord(std::size_t record);
 
