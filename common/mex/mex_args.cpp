@@ -44,10 +44,13 @@ ArgFault checkArg(int nrhs, const mxArray* const* prhs, int index, const ArgSpec
     const ArgSpec& s = specs[index];
     if (!hasClass(a, s.cls))
         return ArgFault::WrongClass;
-    if (mxIsSparse(a))
-        return ArgFault::Sparse;
-    if (mxIsNumeric(a) && mxIsComplex(a))
-        return ArgFault::Complex;
+    // A position whose data is not read takes any value, complex and sparse included.
+    if (s.cls != ArgClass::Any) {
+        if (mxIsSparse(a))
+            return ArgFault::Sparse;
+        if (mxIsNumeric(a) && mxIsComplex(a))
+            return ArgFault::Complex;
+    }
     std::size_t need = s.minElements;
     if (s.sameLengthAs >= 0 && s.sameLengthAs < nrhs && prhs[s.sameLengthAs] != nullptr) {
         std::size_t other = vectorLength(prhs[s.sameLengthAs]);

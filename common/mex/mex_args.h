@@ -8,6 +8,8 @@
 
 namespace mexutil {
 
+// Any: a position whose data is not read; every value is taken (complex,
+// sparse, cell, struct...), only its presence and element count are checked.
 enum class ArgClass { Double, Single, Uint8, Int32, Logical, Char, Struct, Cell, Numeric, Any };
 
 struct ArgSpec {

@@ -71,8 +71,8 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 
     const std::int64_t nb = binCount(axis);
     const mxClassID cls = mxIsSingle(prhs[0]) ? mxSINGLE_CLASS : mxDOUBLE_CLASS;
-    plhs[0] = gateway::createOutputMatrix(1, nb, cls);
-    plhs[1] = gateway::createOutputMatrix(1, nb, mxSINGLE_CLASS);
+    plhs[0] = mxCreateNumericMatrix(1, static_cast<mwSize>(nb), cls, mxREAL);
+    plhs[1] = mxCreateNumericMatrix(1, static_cast<mwSize>(nb), mxSINGLE_CLASS, mxREAL);
     if (cls == mxSINGLE_CLASS)
         average<float>(prhs[0], prhs[6], axis, nb, plhs[0], plhs[1]);
     else

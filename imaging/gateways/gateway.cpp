@@ -186,29 +186,4 @@ SegmentationOutput createSegmentationOutputs(mxArray* plhs[], std::int64_t N)
     return out;
 }
 
-mxArray* createOutputMatrix(std::int64_t M, std::int64_t N, mxClassID cls)
-{
-    const mwSize m = static_cast<mwSize>(M);
-    const mwSize n = static_cast<mwSize>(N);
-    mxArray* args[4] = {mxCreateString("zeros"), mxCreateDoubleScalar(static_cast<double>(M)),
-                        mxCreateDoubleScalar(static_cast<double>(N)),
-                        mxCreateString(cls == mxSINGLE_CLASS ? "single" : "double")};
-    mxArray* made = nullptr;
-    // With the trap an error there comes back as a value instead of ending the call.
-    mxArray* failure = mexCallMATLABWithTrap(1, &made, 4, args, "builtin");
-    for (mxArray* arg : args)
-        mxDestroyArray(arg);
-    if (failure != nullptr)
-        mxDestroyArray(failure);
-    const bool usable = failure == nullptr && made != nullptr && mxGetClassID(made) == cls && !mxIsComplex(made) &&
-                        !mxIsSparse(made) && mxGetNumberOfDimensions(made) == 2 &&
-                        static_cast<std::int64_t>(mxGetM(made)) == M && static_cast<std::int64_t>(mxGetN(made)) == N &&
-                        (M == 0 || N == 0 || mxGetData(made) != nullptr);
-    if (usable)
-        return made;
-    if (failure == nullptr && made != nullptr)
-        mxDestroyArray(made);
-    return mxCreateNumericMatrix(m, n, cls, mxREAL);
-}
-
 }  // namespace imaging::gateway

@@ -62,14 +62,6 @@ ReferenceEntry singleReference(const char* function, const char* name, const mxA
 // (uint8), best distance and margin (single), zero-filled.
 SegmentationOutput createSegmentationOutputs(mxArray* plhs[], std::int64_t N);
 
-// A real M x N output of class `cls` (double or single) for a caller that
-// writes every element. The interpreter makes it (builtin zeros): an array
-// made by mxCreate* is copied into a new one when the call returns, which on
-// large outputs costs as much again as making it. Anything but a real, full
-// array of that class and size from there (a replaced `builtin`, an error)
-// falls back to mxCreateNumericMatrix.
-mxArray* createOutputMatrix(std::int64_t M, std::int64_t N, mxClassID cls);
-
 // nbThreads where it sizes per-thread scratch: at least 1.
 std::int32_t threadCountInput(const char* function, const mxArray* const* prhs, int index);
 

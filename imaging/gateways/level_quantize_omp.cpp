@@ -55,7 +55,7 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 
     const mwSize M = mxGetM(image);
     const mwSize N = mxGetN(image);
-    plhs[0] = gateway::createOutputMatrix(static_cast<std::int64_t>(M), static_cast<std::int64_t>(N), mxSINGLE_CLASS);
+    plhs[0] = mxCreateNumericMatrix(M, N, mxSINGLE_CLASS, mxREAL);
     const std::int64_t count = static_cast<std::int64_t>(M) * static_cast<std::int64_t>(N);
     const Slice slice = gateway::callingThreadSlice(count);
     float* out = static_cast<float*>(mxGetData(plhs[0]));

@@ -27,7 +27,7 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 
     const mwSize M = mxGetM(prhs[0]);
     const mwSize N = mxGetN(prhs[0]);
-    plhs[0] = gateway::createOutputMatrix(static_cast<std::int64_t>(M), static_cast<std::int64_t>(N), mxDOUBLE_CLASS);
+    plhs[0] = mxCreateDoubleMatrix(M, N, mxREAL);
     nanFillMean(mxGetPr(prhs[0]), static_cast<std::int64_t>(M), static_cast<std::int64_t>(N), wr / 2, wc / 2,
                 mxGetPr(plhs[0]));
 }

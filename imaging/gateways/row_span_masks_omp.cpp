@@ -29,8 +29,8 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 
     const std::int64_t M = static_cast<std::int64_t>(mxGetM(prhs[0]));
     const std::int64_t N = static_cast<std::int64_t>(mxGetN(prhs[0]));
-    plhs[0] = gateway::createOutputMatrix(M, N, mxSINGLE_CLASS);
-    plhs[1] = gateway::createOutputMatrix(M, N, mxSINGLE_CLASS);
+    plhs[0] = mxCreateNumericMatrix(static_cast<mwSize>(M), static_cast<mwSize>(N), mxSINGLE_CLASS, mxREAL);
+    plhs[1] = mxCreateNumericMatrix(static_cast<mwSize>(M), static_cast<mwSize>(N), mxSINGLE_CLASS, mxREAL);
     rowSpanMasks(static_cast<const float*>(mxGetData(prhs[0])), M, N, h, static_cast<float*>(mxGetData(plhs[0])),
                  static_cast<float*>(mxGetData(plhs[1])));
 

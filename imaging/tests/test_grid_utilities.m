@@ -100,20 +100,23 @@ assert(isempty(m) && isempty(c));
 [m, c] = bin_average([1 2 3], 1, 1, single(0), single(-10), single(-8), [1 2 3]); % all past the last bin
 assert(all(isnan(m)) && all(c == 0));
 
-% The outputs are made by the interpreter's zeros when it answers with a real
-% array of the right class and size, else by mxCreateNumericMatrix: each
-% function writes every element, so a `builtin` replaced on the path (an
-% array of sevens, a wrong size, an error) changes no result.
+% Outputs are arrays of their own, whatever `builtin` means on the path: with
+% one that answers a global G (or fails), every result stays right, the two
+% outputs of row_span_masks_omp stay distinct and G is untouched.
 img = single(rand(30, 40) > 0.5); img(3, 4) = NaN;
 Q = magic(6); A = rand(12, 15); A(rand(size(A)) > 0.7) = NaN;
 vals = randn(1, 60); idx = [floor(1 + 60 * rand(1, 90)) 0 61];
-call = @() [nthargout(1:2, @row_span_masks_omp, img, 2, 1), ...
+call = @() [nthargout(1:2, @row_span_masks_omp, single([1 0 0 0 0]), 1, 1), ...
+            nthargout(1:2, @row_span_masks_omp, img, 2, 1), ...
             {level_quantize_omp(Q, 1, [1 36], [1 8], 8, 1), nan_fill_mean_omp(A, [3 5], 1)}, ...
             nthargout(1:2, @bin_average, vals, 1, 3, single(0), single(2), single(50), idx), ...
             nthargout(1:2, @bin_average, single(vals), 1, 3, single(0), single(2), single(50), idx)];
 expected = call();
-bodies = {'if strcmp(varargin{1}, ''zeros''), r = 7 * ones(varargin{2:end}); else r = 0; end', ...
-          'r = single(7);', 'error(''no builtin here'');'};
+assert(isequal(expected{1}, single([1 1 0 0 0])) && isequal(expected{2}, single([0 0 0 0 0])));
+global G
+bodies = {'global G; r = G;', 'error(''no builtin here'');'};
+shared = {single(7 * ones(1, 5)), single(7 * ones(30, 40)), single(7 * ones(6)), 7 * ones(12, 15), ...
+          7 * ones(1, 17), single(7 * ones(1, 17))};  % one of each output's class and size
 shadow = tempname(); mkdir(shadow);
 warning('off', 'Octave:shadowed-function', 'local');
 unwind_protect
@@ -122,12 +125,16 @@ unwind_protect
     fprintf(fid, 'function r = builtin(varargin)\n  %s\nend\n', bodies{k});
     fclose(fid);
     addpath(shadow); rehash();
-    got = call();
-    rmpath(shadow);
-    for j = 1:numel(expected)
-      assert(isequaln(got{j}, expected{j}) && strcmp(class(got{j}), class(expected{j})), ...
-             sprintf('replaced builtin %d, result %d', k, j));
+    for g = 1:numel(shared)
+      G = shared{g};
+      got = call();
+      assert(isequal(G, shared{g}), sprintf('builtin %d: G %d overwritten', k, g));
+      for j = 1:numel(expected)
+        assert(isequaln(got{j}, expected{j}) && strcmp(class(got{j}), class(expected{j})), ...
+               sprintf('builtin %d, G %d, result %d', k, g, j));
+      end
     end
+    rmpath(shadow);
   end
 unwind_protect_cleanup
   if any(strcmp(strsplit(path(), pathsep()), shadow))
@@ -135,6 +142,7 @@ unwind_protect_cleanup
   end
   confirm_recursive_rmdir(false, 'local');
   rmdir(shadow, 's');
+  clear -global G
 end_unwind_protect
 
 % Wrong calls.

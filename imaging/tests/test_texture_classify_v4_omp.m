@@ -78,6 +78,16 @@ v2angles = cellfun(@(x) {x{1}, x{1}}, classes, 'UniformOutput', false);
 [l2, e2, m2] = texture_classify_v2_omp(img, 0, 1, L, v2angles, 100, 0, W, angle, 0, 1);
 assert(isequal(l2, l4) && isequal(e2, e4), 'v2 with angles');
 
+% F is the column count of the codes: a column of codes is one feature, its
+% first code, in both files; a row of the same codes is two.
+for f = {v4, v3}
+  [l1, e1, m1] = f{1}(args(1, [1 1 0.5], 1, 0));
+  [lc, ec, mc] = f{1}(args([1; 3], [1 1 0.5], 1, 0));
+  assert(isequal(lc, l1) && isequal(ec, e1) && isequal(mc, m1), 'a column of codes');
+  [lr, er, mr] = f{1}(args([1 3], [1 1 0.5], 1, 0));
+  assert(any(er ~= e1), 'a row of codes');
+end
+
 % nbThreads is used for nothing.
 for nb = [0 -2 3 NaN]
   c = args([1 2 3], [1 1 0.5], 1, 0); c{17} = nb;

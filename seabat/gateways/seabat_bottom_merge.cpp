@@ -5,6 +5,7 @@
 
 #include <mex.h>
 
+#include <cstddef>
 #include <iterator>
 #include <limits>
 
@@ -17,23 +18,34 @@ namespace {
 
 seabat::DetectionState g_state;
 
+// The six per-beam inputs are measured against N once it is known.
 const seabat::gateway::ArgSpec kInputs[] = {
     {"ampRange", seabat::gateway::ArgClass::Double, 1},
-    {"ampQuality", seabat::gateway::ArgClass::Double, 1, 0},
-    {"phaseRange", seabat::gateway::ArgClass::Double, 1, 0},
-    {"phaseQuality", seabat::gateway::ArgClass::Double, 1, 0},
-    {"phaseSlope", seabat::gateway::ArgClass::Double, 1, 0},
-    {"phaseResidual", seabat::gateway::ArgClass::Double, 1, 0},
+    {"ampQuality", seabat::gateway::ArgClass::Double, 1},
+    {"phaseRange", seabat::gateway::ArgClass::Double, 1},
+    {"phaseQuality", seabat::gateway::ArgClass::Double, 1},
+    {"phaseSlope", seabat::gateway::ArgClass::Double, 1},
+    {"phaseResidual", seabat::gateway::ArgClass::Double, 1},
     {"sampleRate", seabat::gateway::ArgClass::Double, 1},
     {"pulseLength", seabat::gateway::ArgClass::Double, 1},
 };
+
+// Unlike the other detector functions, N here is the column count, or the
+// row count of a single column.
+std::size_t beamCountOf(const mxArray* ampRange)
+{
+    const std::size_t n = static_cast<std::size_t>(mxGetN(ampRange));
+    return n == 1 ? static_cast<std::size_t>(mxGetM(ampRange)) : n;
+}
 
 void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     using namespace seabat;
     const char* fn = "seabat_bottom_merge";
     gateway::checkInputs(fn, nrhs, prhs, kInputs, static_cast<int>(std::size(kInputs)));
-    const std::uint32_t n = gateway::countOf(fn, 0, "ampRange", mexutil::vectorLength(prhs[0]));
+    const std::uint32_t n = gateway::countOf(fn, 0, "ampRange", beamCountOf(prhs[0]));
+    for (int k = 0; k < 6; ++k)
+        gateway::requireElements(fn, prhs, k, kInputs[k].name, n);
 
     DetectionState& st = g_state;
     st.ping.beamCount = n;

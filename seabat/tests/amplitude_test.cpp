@@ -136,6 +136,27 @@ TEST(BeamAmplitude, SpreadEchoIsRecentred)
     EXPECT_EQ(f.st.amp.ampLastSample[2], 200u);
 }
 
+TEST(BeamAmplitude, SharpEchoWithOneSampleFirstWindow)
+{
+    // Amplitudes 1, 2, 1 at 199..201: b0 = 200 with spread 1/3 (fourth
+    // powers), so 2 + K b0 < 4/3 + 1 forms the windows. The first window,
+    // 200 +- 2/3, holds one sample: it is not concentrated and its spread is
+    // -1, so the second window is empty and the whole window's branch gives
+    // the range with sigma_R = 0.4 * (1/3) * sqrt(2 / (1/3)).
+    // This is an ordinary path, not one reached only when every amplitude is
+    // 0 or pulseSamplesOverRoot2 is below 1 (here it is 1.41): any sharp echo
+    // whose spread lies between about 0.26 and 0.5 samples takes it.
+    BeamFixture f(7111, 2.0f, 0, 16);
+    const std::uint32_t pos[] = {199, 200, 201};
+    const float amp[] = {1, 2, 1};
+    ASSERT_TRUE(detectBeamAmplitude(f.st, 3, pos, amp, 3, 1000));
+    const double sA = 1.0 / 3.0;
+    EXPECT_FLOAT_EQ(f.st.amp.ampRange[3], 199.0f);
+    EXPECT_FLOAT_EQ(f.st.amp.ampQuality[3], static_cast<float>(std::log10(200.0 / (0.4 * sA * std::sqrt(2.0 / sA)))));
+    EXPECT_EQ(f.st.amp.ampFirstSample[3], 198u);
+    EXPECT_EQ(f.st.amp.ampLastSample[3], 200u);
+}
+
 TEST(BeamAmplitude, RejectedAndDegenerateBeams)
 {
     const float invalid = invalidFloat();

@@ -121,6 +121,8 @@ TEST(MergeBeamDetections, ChoiceOfOneBeam)
         {"good amplitude", 500, 2.5f, 510, 1.0f, 10, 5, 0, STATUS_AMPLITUDE, 500},
         {"amplitude range exactly 2.1", 2.1f, 2.5f, 510, 1.0f, 10, 5, 0, 0, 0},
         {"amplitude quality 2.09", 500, 2.09f, 510, 1.0f, 10, 5, 0, 0, 0},
+        // The quality is held in single and compared with the single 2.1.
+        {"amplitude quality exactly single 2.1", 500, 2.1f, 510, 1.0f, 10, 5, 0, STATUS_AMPLITUDE, 500},
         {"rejected amplitude -1", -1, 2.5f, 510, 1.0f, 10, 5, 0, 0, 0},
         {"phase quality 2.05 falls back to amplitude", 500, 2.5f, 510, 2.05f, 10, 5, 0, STATUS_AMPLITUDE, 500},
         {"phase quality 2.05, poor amplitude", 500, 1.0f, 510, 2.05f, 10, 5, 0, 0, 0},

@@ -1,4 +1,5 @@
 #include "seabat/coarse.h"
+#include "seabat/numeric.h"
 #include "seabat/r0.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,27 @@ TEST(PeakLevel, Cases)
     EXPECT_TRUE(testPeakLevel(withNaN.data(), 0, 1, 3, 100.0f));
 }
 
+TEST(PeakLevel, OneNaNNeighbour)
+{
+    // The larger neighbour is the left one only when it compares greater, so
+    // a NaN on the right is taken as the neighbour; a NaN never beats the
+    // row's own value.
+    const std::vector<float> mean{1, kNaN, 4, 6, 7, 4, kNaN, 2};
+    struct Case {
+        std::uint32_t row;
+        float threshold;
+        bool pass;
+    } cases[] = {
+        {2, 6.0f, true},   // NaN on the left: v = max(4, 6)
+        {2, 6.5f, false},
+        {5, 4.0f, true},   // NaN on the right: v = 4, the 7 on the left is not looked at
+        {5, 4.5f, false},  // a NaN v would pass
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(testPeakLevel(mean.data(), 0, c.row, 8, c.threshold), c.pass)
+            << "row " << c.row << " threshold " << c.threshold;
+}
+
 TEST(CumulativeScore, RampStepAndEmpty)
 {
     // A linear ramp: the steepest half-to-top slope, 0.49 per row at p = 0.01.
@@ -94,6 +116,38 @@ TEST_F(StripFixture, ShortStripGivesItsHalfRow)
         EXPECT_EQ(detectStripR0(st, 0, 4, 3, 18, c.threshold), c.row) << c.threshold;
         for (int b = 0; b < 4; ++b)
             EXPECT_EQ(st.ranges.stripFlags[b], c.flag) << c.threshold;
+    }
+}
+
+TEST_F(StripFixture, ScoreOfExactlyTheSingleThresholdIsAccepted)
+{
+    // One beam, so the mean-minus-median curve is empty. The mean curve rises
+    // by 24, 1, 25 and 50 at rows 2, 27, `half` and 104 (zero elsewhere): its
+    // steepest slope is 0.25 over the rows from 27 to `half`. With `half` 52
+    // that is 0.25 / 25, single(0.01) exactly, and the strip is accepted (the
+    // refinement then finds the rise at row 52); one row later it is not.
+    // The energy curve stays below 0.01 in both.
+    struct Case {
+        std::uint16_t half;
+        std::uint16_t row;
+        std::uint8_t flag;
+    } cases[] = {{52, 51, 1}, {53, 0, 0}};
+    prepare(1, 110);
+    for (const Case& c : cases) {
+        std::vector<float> profile(110, 0.0f);
+        profile[2] = 24.0f;
+        profile[27] = 1.0f;
+        profile[c.half] = 25.0f;
+        profile[104] = 50.0f;
+        std::vector<float> curve(profile.size());
+        cumulativeSum(profile.data(), curve.data(), 110, true);
+        if (c.flag == 1)
+            EXPECT_EQ(scoreCumulativeCurve(curve.data(), 110), 0.01f);
+        else
+            EXPECT_LT(scoreCumulativeCurve(curve.data(), 110), 0.01f);
+        fillReduced(st, profile);
+        EXPECT_EQ(detectStripR0(st, 0, 1, 0, 110, 0.0f), c.row) << "half " << c.half;
+        EXPECT_EQ(st.ranges.stripFlags[0], c.flag) << "half " << c.half;
     }
 }
 

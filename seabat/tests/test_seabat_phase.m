@@ -83,6 +83,48 @@ assert(isequaln(q(st == 2), [3 3 3 3]) && all(q(st == 1) == 3));
 [r, st] = seabat_bottom_merge([500 500 2.1 500], [3 3 3 2.09], [510 3e5 510 510], [1 3 1 1], [10 10 10 10], [5 5 5 5], 16000, 0.0002);
 assert(isequaln(st, [1 1 NaN NaN]) && isequaln(r, [500 500 NaN NaN]));
 
+% N is the column count of the amplitude ranges, or their row count when they
+% form one column; each per-beam input gives its first N values in column
+% order.
+m23 = [10 20 30; 40 50 60];
+merge_cases = {  % ampRange, the other five per-beam inputs, expected bottomRange
+  m23, @(v) v * ones(2, 3), [10 40 20];
+  [10; 20; 30], @(v) v * ones(3, 1), [10 20 30];
+  [10 20 30 40], @(v) v * ones(2, 2), [10 20 30 40];
+  [10; 20; 30], @(v) v * ones(1, 3), [10 20 30];
+  25, @(v) v, 25};
+for k = 1:rows(merge_cases)
+  [ar, per, expect] = merge_cases{k, :};
+  [r, st, q] = seabat_bottom_merge(ar, per(3), ar, per(3), per(1), per(1), 1, 1);
+  n = numel(expect);
+  assert(isequal(r, expect) && isequal(st, 2 * ones(1, n)) && isequal(q, 3 * ones(1, n)), ...
+         sprintf('matrix-shaped merge case %d', k));
+end
+expect_seabat_error('seabat:seabat_bottom_merge:phaseSlope', @() seabat_bottom_merge(m23, 3 * ones(2, 3), m23, 3 * ones(2, 3), ones(2, 1), ones(2, 3), 1, 1));
+expect_seabat_error('seabat:seabat_bottom_merge:ampQuality', @() seabat_bottom_merge([10; 20; 30], [3 3], [10; 20; 30], 3 * ones(3, 1), ones(3, 1), ones(3, 1), 1, 1));
+
+% Positions that a function does not read take any value: the results are
+% those of the same call with [] there.
+unread_cases = {  % function, its inputs, outputs, positions not read
+  @seabat_shape_probe_dbl, {0:9, single([1 1 1 10 1 1 10 1 1 1]), [], 100, single(100), 0}, 1, 3;
+  @seabat_phase_mask_v5, {single(10 * ones(64, 10)), single(100 * ones(64, 10)), 21, 5, 31 * ones(1, 10), [], 0.0002, 16000}, 2, 6;
+  @seabat_phase_detect_beam, {s, ramp, a, [], 11, [], 1, [], 1, [], 7, [], 1, 1}, 10, [4 6 8 10 12];
+  @seabat_phase_detect_staged, {s, ramp, a, [], 2, [], [], 1.5, 11, 3, [], 1, 1, angles}, 5, [4 6 7 11]};
+odd_values = {'complex', 1i; 'sparse', sparse(1); 'cell', {1}; 'struct', struct('a', 1)};
+for k = 1:rows(unread_cases)
+  [f, args, nout, unread] = unread_cases{k, :};
+  expected = cell(1, nout);
+  [expected{:}] = f(args{:});
+  for pos = unread
+    for j = 1:rows(odd_values)
+      call = args; call{pos} = odd_values{j, 2};
+      got = cell(1, nout);
+      [got{:}] = f(call{:});
+      assert(isequaln(got, expected), sprintf('%s input %d given a %s', func2str(f), pos, odd_values{j, 1}));
+    end
+  end
+end
+
 % The filter and mask on a synthetic 7111 ping: the mask keeps samples only
 % from the shallowest range on, and near the seabed of beams away from nadir.
 ping = load_synthetic_ping(synthetic_ping_file(7111, 60, 0));
