@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "record_store.h"
 
@@ -16,23 +17,37 @@ namespace {
 
 // Large enough that the warmer starts its thread.
 constexpr uint64_t kSize = (uint64_t(64) << 20) + 12345;
+constexpr uint64_t kPiece = uint64_t(1) << 20;
 
-uint8_t byteAt(uint64_t i) { return static_cast<uint8_t>((i * 2654435761u) >> 13); }
+// Every piece of the block holds one fixed pattern, its first bytes replaced by its number.
+const std::vector<uint8_t>& pattern() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::vector<uint8_t> b(kPiece);
+        for (uint64_t i = 0; i < kPiece; ++i) b[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+        return b;
+    }();
+    return bytes;
+}
 
-// Fills [0, upTo) in pieces, as the readers do, stopping the warmer at stopAt.
-void fill(uint8_t* block, uint64_t upTo, PageWarmer& warmer, uint64_t stopAt) {
-    const uint64_t piece = uint64_t(1) << 20;
-    uint8_t buffer[4096];
-    for (uint64_t at = 0; at < upTo;) {
+// Fills the block piece by piece, as the readers do, stopping the warmer at stopAt.
+void fill(uint8_t* block, PageWarmer& warmer, uint64_t stopAt) {
+    for (uint64_t at = 0; at < kSize; at += kPiece) {
         if (at >= stopAt) warmer.Stop();
-        const uint64_t end = std::min(upTo, at + piece);
-        for (; at < end;) {
-            const uint64_t n = std::min<uint64_t>(sizeof buffer, end - at);
-            for (uint64_t k = 0; k < n; ++k) buffer[k] = byteAt(at + k);
-            std::memcpy(block + at, buffer, n);
-            at += n;
-        }
+        const uint64_t number = at / kPiece;
+        std::memcpy(block + at, pattern().data(), std::min(kPiece, kSize - at));
+        std::memcpy(block + at, &number, sizeof number);
     }
+}
+
+uint64_t wrongPieces(const uint8_t* block) {
+    uint64_t wrong = 0;
+    for (uint64_t at = 0; at < kSize; at += kPiece) {
+        const uint64_t number = at / kPiece;
+        const uint64_t n = std::min(kPiece, kSize - at);
+        wrong += std::memcmp(block + at, &number, sizeof number) != 0 ||
+                 std::memcmp(block + at + sizeof number, pattern().data() + sizeof number, n - sizeof number) != 0;
+    }
+    return wrong;
 }
 
 }  // namespace
@@ -48,10 +63,8 @@ TEST(PageWarmer, ReaderFillingTheBlockKeepsEveryByte) {
         if (block == nullptr) GTEST_SKIP() << "no block for a whole file in this build";
         {
             PageWarmer warmer(block, kSize);
-            fill(block, kSize, warmer, c.stopAt);
+            fill(block, warmer, c.stopAt);
         }
-        uint64_t wrong = 0;
-        for (uint64_t i = 0; i < kSize; ++i) wrong += block[i] != byteAt(i);
-        EXPECT_EQ(wrong, 0u) << c.name;
+        EXPECT_EQ(wrongPieces(block), 0u) << c.name;
     }
 }
