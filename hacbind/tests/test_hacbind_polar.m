@@ -110,6 +110,13 @@ for k = [1 3]
   assert(isequal(screens{k}, expected), sprintf('fan %d', k));
   assert(any(any(shown & sample >= samples)));
 end
+% The screen is tall enough for the longest ping below the transducer and the
+% heave: the deepest sample of every fan shows, on both beams.
+assert(H == 20 + rowOffset);
+for k = 1:3
+  samples = [10 20 5](k);
+  assert(all(ismember(1000 * (1:2) + samples, screens{k})), sprintf('fan %d: deepest sample missing', k));
+end
 % A filtered sample is -15000 on the screen.
 hacbind_filter_probe(ids(2), 0, 1, 3, 1);
 s = pvScreenMatrixRead(ids(2), 0);
@@ -127,6 +134,16 @@ assert(max(abs(geo - expectedGeo)) < 1e-12);
 p = pvChannelToWorld(ids(2), 0, 1, [1; 2; 3]);
 assert(max(abs(p - [1; 2 * cos(a) + 3 * sin(a); -2 * sin(a) + 3 * cos(a) + 2.5])) < 1e-12);
 assert(max(abs(pvChannelToWorld(ids(2), 0, 1, [0; 0; 2]) - world)) < 1e-12);
+
+% A larger heave written into a fan grows the screen: its deepest samples
+% still show, one row further down per 0.25 m.
+before = pvScreenMatrixRead(ids(2), 0);
+g = pvPingFanRead(1);
+g.navigationAttitude.sensorHeaveMeter = 1.5;
+pvPingFanWrite(ids(2), g);
+s = pvScreenMatrixRead(ids(2), 0);
+assert(fix((2.0 + 1.5) / 0.25) == rowOffset + 4 && isequal(s, [zeros(4, W); before]));
+assert(all(ismember([1020 2020], s)) && isequal(size(pvScreenMatrixRead(ids(1), 0)), size(s)));
 
 % Wrong calls and their texts.
 pvPolarMatrixWrite(ids(1), 0, pvPolarMatrixRead(ids(1), 0));

@@ -100,19 +100,39 @@ read_to_end(100);
 pvWriteEnd();
 assert(strcmp(written_file(keep, 'keep_'), first), 'the output stayed on after pvWriteEnd');
 
-% A file of the run being read is never replaced: reading the copy back with
-% the output still naming it is a kernel error, and the output goes off.
-copy = first;
+% A written run read back in the same process: the output, still on, names
+% the file being read. That file is left as it is, with one warning; the
+% reading goes on to the same ping fans, and the output stays on for the
+% next run.
+back = fullfile(root, 'back');
+mkdir(back);
+pvWriteBegin(back, 'rt');
+pvHacOpen(fullfile(fixtures, 'splitbeam.hac'));
+read_to_end(100);
+[fans, polars] = snapshot();
+pvWriteEnd();
+pvPingsClear();
+copy = written_file(back, 'rt');
 before = file_bytes(copy);
 pvHacOpen(copy);
-expect_hac_error(['Could not create HAC file ' copy ': it is a file of the run being read'], @() pvChunkRead());
+lastwarn('');
+refusal = ['Could not create HAC file ' copy ': it is a file of the run being read'];
+shown = evalc('pvChunkRead(); read_to_end(100);');
+assert(strcmp(lastwarn(), refusal), ['warning [' lastwarn() ']']);
+assert(numel(strfind(shown, refusal)) == 1, ['one warning expected: ' shown]);
+[fansBack, polarsBack] = snapshot();
+assert(isequal(fansBack, fans) && isequal(polarsBack, polars), 'the written run reads back whole');
+assert(isequal(file_bytes(copy), before) && strcmp(written_file(back, 'rt'), copy));
+delete(copy);
+pvHacOpen(fullfile(fixtures, 'multibeam.hac'));
 read_to_end(100);
-assert(pvPingFanCount() == 4 && isequal(file_bytes(copy), before));
+pvWriteEnd();
+written_file(back, 'rt');  % the next run is written
 % A folder that does not exist: the kernel's error, from the read that writes.
 missing = fullfile(root, 'missing');
 pvWriteBegin(missing, 'p');
 pvHacOpen(fullfile(fixtures, 'splitbeam.hac'));
-[~, stamp] = fileparts(copy);  % keep_D<date>-T<time> of the same fans
+[~, stamp] = fileparts(first);  % keep_D<date>-T<time> of the same fans
 expect_hac_error(['Could not create HAC file ' missing '/p' stamp(6:end) '.hac'], @() pvChunkRead());
 assert(exist(missing, 'dir') == 0);
 

@@ -34,8 +34,9 @@ extern "C" void runWithProgress(int argc, char** argv, ProgressWorker worker, co
     QProgressDialog* dialog = new QProgressDialog();
     dialog->setLabelText(QString::fromLatin1("Progressing file %1 ...").arg(QString::fromLatin1(fileName), 0, QLatin1Char(' ')));
     ProgressWatcher* watcher = new ProgressWatcher();
-    QObject::connect(watcher, &ProgressWatcher::progressValueChanged, dialog, &QProgressDialog::setValue,
-                     Qt::AutoConnection);
+    // By signature text: the signal is protected. Emitted on the worker's
+    // thread, each value reaches setValue queued on this one.
+    QObject::connect(watcher, SIGNAL(progressValueChanged(int)), dialog, SLOT(setValue(int)), Qt::AutoConnection);
     dialog->setRange(0, 100);
     ProgressWatcher::progressInstance = watcher;
     QFuture<int> done = QtConcurrent::run(QThreadPool::globalInstance(), worker, fileName,

@@ -7,8 +7,12 @@
 #include <QApplication>
 #include <QMetaMethod>
 #include <QMetaObject>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QString>
+#include <QThread>
 #include <QWidget>
 
 #include <atomic>
@@ -115,6 +119,44 @@ int outlivesTheDialog(const char* name, ProgressCallback progress)
     return 0;
 }
 
+// What the dialog looks like while the worker runs, and where and in what
+// order the reported values reach its bar.
+struct DialogSeen {
+    bool found = false;
+    int minimum = -1, maximum = -1;
+    bool modal = false;
+    int buttons = -1;
+    std::vector<int> values;
+    bool onDialogThread = true;
+};
+DialogSeen seen;
+int inspectsTheDialog(const char*, ProgressCallback progress)
+{
+    onGuiThread([] {
+        QProgressDialog* d = theDialog();
+        QProgressBar* bar = d ? d->findChild<QProgressBar*>() : nullptr;
+        if (!bar)
+            return;
+        seen.found = true;
+        seen.minimum = d->minimum();
+        seen.maximum = d->maximum();
+        seen.modal = d->isModal();
+        seen.buttons = static_cast<int>(d->findChildren<QPushButton*>().size());
+        // Direct: the lambda runs on whichever thread setValue runs on.
+        QObject::connect(
+            bar, &QProgressBar::valueChanged, bar,
+            [d](int v) {
+                seen.values.push_back(v);
+                seen.onDialogThread = seen.onDialogThread && QThread::currentThread() == d->thread();
+            },
+            Qt::DirectConnection);
+    });
+    progress(30);
+    progress(60);
+    progress(100);
+    return 0;
+}
+
 }  // namespace
 
 TEST(Pacelet, ClosesAtHundredNotCancelled)
@@ -165,6 +207,20 @@ TEST(Pacelet, WaitsForTheWorkerThatOutlivesTheDialog)
     EXPECT_EQ(nameSeenLate, name);
 }
 
+TEST(Pacelet, ModalDialogWithoutCancelButtonGetsTheValuesOnItsThread)
+{
+    seen = DialogSeen();
+    const auto out = debugLinesOf([] { runWorker(inspectsTheDialog); });
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.minimum, 0);
+    EXPECT_EQ(seen.maximum, 100);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.buttons, 0);
+    EXPECT_EQ(seen.values, (std::vector<int>{30, 60, 100}));
+    EXPECT_TRUE(seen.onDialogThread);
+    EXPECT_EQ(out, std::vector<std::string>{"Canceled ?  false "});
+}
+
 TEST(Pacelet, TwoCallsInOneProcess)
 {
     const auto out = debugLinesOf([] {
@@ -178,16 +234,17 @@ TEST(Pacelet, TwoCallsInOneProcess)
 TEST(ProgressWatcher, WrapperEmitsOnlyThroughAnInstance)
 {
     ProgressWatcher w;
-    std::vector<int> got;
-    QObject::connect(&w, &ProgressWatcher::progressValueChanged, [&got](int v) { got.push_back(v); });
+    QSignalSpy spy(&w, SIGNAL(progressValueChanged(int)));
+    ASSERT_TRUE(spy.isValid());
     ASSERT_EQ(ProgressWatcher::progressInstance, nullptr);
     ProgressWatcher::progressChangeWrapper(5);
-    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(spy.count(), 0);
     ProgressWatcher::progressInstance = &w;
     ProgressWatcher::progressChangeWrapper(7);
     ProgressWatcher::progressInstance = nullptr;
     ProgressWatcher::progressChangeWrapper(9);
-    EXPECT_EQ(got, std::vector<int>{7});
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 7);
 }
 
 TEST(ProgressWatcher, MetaObject)
@@ -208,17 +265,18 @@ TEST(ProgressWatcher, MetaObject)
     EXPECT_EQ(mo->methodCount() - mo->methodOffset(), 1);
     const QMetaMethod m = mo->method(mo->methodOffset());
     EXPECT_EQ(m.methodType(), QMetaMethod::Signal);
+    EXPECT_EQ(m.access(), QMetaMethod::Protected);
     EXPECT_EQ(m.methodSignature(), QByteArray("progressValueChanged(int)"));
     EXPECT_EQ(m.parameterNames(), QList<QByteArray>{"progressValue"});
     EXPECT_EQ(mo->propertyCount() - mo->propertyOffset(), 0);
 
     // A call through the meta-object emits the signal with the argument.
-    int got = -1;
-    QObject::connect(&w, &ProgressWatcher::progressValueChanged, [&got](int v) { got = v; });
+    QSignalSpy spy(&w, SIGNAL(progressValueChanged(int)));
     int value = 42;
     void* args[] = {nullptr, &value};
     EXPECT_EQ(w.qt_metacall(QMetaObject::InvokeMetaMethod, mo->methodOffset(), args), -1);
-    EXPECT_EQ(got, 42);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 42);
 }
 
 TEST(Pacelet, SelfTestProgram)

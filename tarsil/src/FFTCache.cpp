@@ -1,9 +1,5 @@
 #include "tarsil/FFTCache.h"
 
-#include <fftw3.h>
-
-#include <new>
-
 namespace Tarsil {
 
 FFTCache fftCache;
@@ -80,25 +76,6 @@ void FFTCache::Clear()
     map.clear();
     newest = oldest = nullptr;
     count = 0;
-    fftwf_free(work);
-    work = nullptr;
-    workStride = 0;
-}
-
-float* FFTCache::workArray(int which, std::size_t length)
-{
-    // Complex values rounded up to 8 (64 bytes), two floats each: the second
-    // array keeps the block's alignment.
-    const std::size_t stride = 2 * ((length + 7) / 8 * 8);
-    if (stride > workStride) {
-        float* w = fftwf_alloc_real(2 * stride);
-        if (!w)
-            throw std::bad_alloc();
-        fftwf_free(work);
-        work = w;
-        workStride = stride;
-    }
-    return work + (which == 0 ? 0 : workStride);
 }
 
 }  // namespace Tarsil

@@ -2,6 +2,8 @@
 
 #include "tarsil/FFTCache.h"
 
+#include <fftw3.h>
+
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -18,17 +20,32 @@ double round(double v)
 
 namespace {
 
-// The transform and the two work arrays of a linear convolution of na and nb
-// values, of length na + nb - 1 (which the cache keys as an int). The arrays
-// are the cache's, reused by every call; only the zero tails past na and nb
-// are cleared here, the caller writes the rest.
+// One work array of a convolution: n interleaved complex values, FFTW-aligned
+// (the alignment the cached plans were made for), freed on leaving the call.
+class WorkArray {
+public:
+    explicit WorkArray(std::size_t n) : data(fftwf_alloc_real(2 * n))
+    {
+        if (!data)
+            throw std::bad_alloc();
+    }
+    ~WorkArray() { fftwf_free(data); }
+    WorkArray(const WorkArray&) = delete;
+    WorkArray& operator=(const WorkArray&) = delete;
+    float* const data;
+};
+
+// The three work arrays A, B and R of a linear convolution of na and nb
+// values, then the cached transform of length na + nb - 1 (which the cache
+// keys as an int). The arrays are this call's own; the tails of A and B past
+// na and nb are cleared here, the caller writes the rest, and R is wholly
+// written by the product.
 struct Work {
     Work(std::size_t na, std::size_t nb)
-        : n(checkedLength(na, nb)), fft(*fftCache.Get(static_cast<int>(n))), a(fftCache.workArray(0, n)),
-          b(fftCache.workArray(1, n))
+        : n(checkedLength(na, nb)), a(n), b(n), r(n), fft(*fftCache.Get(static_cast<int>(n)))
     {
-        std::memset(a + 2 * na, 0, 2 * (n - na) * sizeof(float));
-        std::memset(b + 2 * nb, 0, 2 * (n - nb) * sizeof(float));
+        std::memset(a.data + 2 * na, 0, 2 * (n - na) * sizeof(float));
+        std::memset(b.data + 2 * nb, 0, 2 * (n - nb) * sizeof(float));
     }
     static std::size_t checkedLength(std::size_t na, std::size_t nb)
     {
@@ -37,9 +54,8 @@ struct Work {
         return na + nb - 1;
     }
     std::size_t n;
+    WorkArray a, b, r;
     FFT& fft;
-    float* a;
-    float* b;
 };
 
 // The passes over the data are cloned for AVX2 (twice the width of the
@@ -119,26 +135,26 @@ TARSIL_PASS void scaleInto(const float* r, std::size_t n, float scale, float* d)
         d[k] = scale * r[k];
 }
 
-// a[k] = a[k] * b[k] * scale for n interleaved complex values.
-TARSIL_PASS void multiply(float* a, const float* b, std::size_t n, float scale)
+// r[k] = a[k] * b[k] * scale for n interleaved complex values.
+TARSIL_PASS void multiply(const float* a, const float* b, std::size_t n, float scale, float* r)
 {
     for (std::size_t k = 0; k < n; ++k) {
         const float are = a[2 * k], aim = a[2 * k + 1];
         const float bre = b[2 * k], bim = b[2 * k + 1];
-        a[2 * k] = (are * bre - aim * bim) * scale;
-        a[2 * k + 1] = (bim * are + aim * bre) * scale;
+        r[2 * k] = (are * bre - aim * bim) * scale;
+        r[2 * k + 1] = (bim * are + aim * bre) * scale;
     }
 }
 
-// The circular convolution of the two work arrays, left in a; b is
-// overwritten. The product pass also applies the 1/n of the backward
+// The circular convolution of A and B, left in R; A and B are overwritten by
+// their transforms. The product pass also applies the 1/n of the backward
 // transform.
 void convolve(Work& w)
 {
-    w.fft.computeForward(w.a);
-    w.fft.computeForward(w.b);
-    multiply(w.a, w.b, w.n, static_cast<float>(1.0 / static_cast<double>(w.n)));
-    w.fft.computeBackwardUnscaled(w.a);
+    w.fft.computeForward(w.a.data);
+    w.fft.computeForward(w.b.data);
+    multiply(w.a.data, w.b.data, w.n, static_cast<float>(1.0 / static_cast<double>(w.n)), w.r.data);
+    w.fft.computeBackwardUnscaled(w.r.data);
 }
 
 }  // namespace
@@ -173,14 +189,14 @@ void conv2Complex(const std::vector<float>& aRe, const std::vector<float>& aIm, 
         return;
     }
     Tarsil::Work w(na, nb);
-    Tarsil::interleave(aRe.data(), aIm.empty() ? nullptr : aIm.data(), na, w.a);
-    Tarsil::interleave(bRe.data(), bIm.empty() ? nullptr : bIm.data(), nb, w.b);
+    Tarsil::interleave(aRe.data(), aIm.empty() ? nullptr : aIm.data(), na, w.a.data);
+    Tarsil::interleave(bRe.data(), bIm.empty() ? nullptr : bIm.data(), nb, w.b.data);
     Tarsil::convolve(w);
 
     outRe.resize(w.n);
     if (complex)
         outIm.resize(w.n);
-    Tarsil::deinterleave(w.a, w.n, outRe.data(), complex ? outIm.data() : nullptr);
+    Tarsil::deinterleave(w.r.data, w.n, outRe.data(), complex ? outIm.data() : nullptr);
 }
 
 void pulseCompression(const std::vector<float>& refRe, const std::vector<float>& refIm, std::vector<float>& signal,
@@ -192,11 +208,11 @@ void pulseCompression(const std::vector<float>& refRe, const std::vector<float>&
         return;
     }
     Tarsil::Work w(nr, ns);
-    Tarsil::interleave(refRe.data(), refIm.data(), nr, w.a);
-    Tarsil::sumChannels(signal.data(), ns, w.b);
+    Tarsil::interleave(refRe.data(), refIm.data(), nr, w.a.data);
+    Tarsil::sumChannels(signal.data(), ns, w.b.data);
     Tarsil::convolve(w);
 
     signal.resize(2 * ns);
     // The ns values where the reference overlaps the signal fully at its start.
-    Tarsil::scaleInto(w.a + 2 * (nr - 1), 2 * ns, static_cast<float>(1.0 / static_cast<double>(norm)), signal.data());
+    Tarsil::scaleInto(w.r.data + 2 * (nr - 1), 2 * ns, static_cast<float>(1.0 / static_cast<double>(norm)), signal.data());
 }

@@ -302,11 +302,11 @@ TEST(Signal, PulseCompressionEdges)
     EXPECT_TRUE(std::isnan(nanSignal[0]));
 }
 
-TEST(Signal, WorkArraysReusedAcrossCallsAndLengths)
+TEST(Signal, ZeroPaddingAcrossCallsAndLengths)
 {
-    // The work arrays are shared by every call and hold what the last one
-    // left: other splits of the same length, and shorter and longer lengths
-    // in between, must still see zero padding.
+    // Each call's work arrays may be memory the last call freed, still holding
+    // its values: other splits of the same length, and shorter and longer
+    // lengths in between, must still see zero padding.
     struct Case {
         std::size_t na, nb;
         bool complex;
@@ -326,7 +326,7 @@ TEST(Signal, WorkArraysReusedAcrossCallsAndLengths)
         ASSERT_EQ(outRe.size(), ref.size());
         EXPECT_LT(relativeError(ref, outRe, c.complex ? &outIm : nullptr), 1e-5);
     }
-    // pulseCompression shares them: 5 + 15 - 1 is the length 19 used above.
+    // pulseCompression too: 5 + 15 - 1 is the length 19 used above.
     const auto refRe = randomFloats(5, rng), refIm = randomFloats(5, rng);
     std::vector<float> signal(8 * 15, 0.0f);
     signal[0] = 1;  // one unit sample: the result is the reference from its last value on
@@ -338,27 +338,6 @@ TEST(Signal, WorkArraysReusedAcrossCallsAndLengths)
         EXPECT_NEAR(std::hypot(signal[2 * j], signal[2 * j + 1]), 0.0, 1e-6) << j;
     EXPECT_EQ(fftCache.size(), 2u);  // lengths 19 and 99
     fftCache.Clear();
-}
-
-TEST(FFTCache, WorkArraysAreDisjointKeptGrownAndCleared)
-{
-    FFTCache cache;
-    for (std::size_t n : {std::size_t(5), std::size_t(1000)}) {
-        float* a = cache.workArray(0, n);
-        float* b = cache.workArray(1, n);
-        ASSERT_NE(a, nullptr);
-        ASSERT_NE(b, nullptr);
-        std::fill(a, a + 2 * n, 1.0f);  // the whole length of both (the sanitizer build checks the bounds)
-        std::fill(b, b + 2 * n, 2.0f);
-        EXPECT_TRUE(std::all_of(a, a + 2 * n, [](float v) { return v == 1.0f; })) << n;
-        // Asked again for the same or a shorter length: the same arrays.
-        EXPECT_EQ(cache.workArray(0, n), a);
-        EXPECT_EQ(cache.workArray(1, 1), b);
-    }
-    cache.Clear();  // frees them; new ones on demand (the sanitizer build sees a leak or a double free)
-    float* w = cache.workArray(1, 3);
-    ASSERT_NE(w, nullptr);
-    std::fill(w, w + 6, 0.5f);
 }
 
 namespace {

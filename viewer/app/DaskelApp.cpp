@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,6 +75,11 @@ QString RefusalFor(const QString& path) {
 }
 
 std::string ToCore(const QString& text) { return text.toLatin1().toStdString(); }
+
+// A file name or caption in a menu item as written: "&" would otherwise underline the next letter.
+QString MenuText(int number, QString text) {
+    return QStringLiteral("&%1 %2").arg(number).arg(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
 
 // "*.em3;*all" in a file-dialog filter: patterns separated by blanks.
 QString DialogFilter(const std::string& name, const std::string& patterns) {
@@ -258,7 +264,7 @@ void CMainFrame::UpdateRecentMenu(const QStringList& files) {
     for (QAction* a : m_recentActions) a->deleteLater();
     m_recentActions.clear();
     for (int i = 0; i < files.size(); ++i) {
-        auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]), this);
+        auto* a = new QAction(MenuText(i + 1, files[i]), this);
         const QString path = files[i];
         connect(a, &QAction::triggered, &m_app, [this, path] { m_app.OpenDocumentFile(path); });
         m_recentActions.push_back(a);
@@ -320,14 +326,35 @@ void CMainFrame::UpdateWindowMenu() {
     QMdiSubWindow* active = m_mdi->activeSubWindow();
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* sub = windows[i];
-        QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+        QAction* a = m_windowMenu->addAction(MenuText(i + 1, sub->windowTitle()));
         a->setCheckable(true);
         a->setChecked(sub == active);
         connect(a, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(sub)] {
-            if (window) m_mdi->setActiveSubWindow(window);
+            if (!window) return;
+            if (window->isMinimized()) window->showNormal();  // an icon picked comes back as a window
+            m_mdi->setActiveSubWindow(window);
         });
         m_windowActions.push_back(a);
     }
+}
+
+void CMainFrame::PlaceNewWindow(QMdiSubWindow* window, QSize wanted) {
+    // Before the frame is first shown its area has not been laid out: lay the frame out now,
+    // and take the area's size from its own (the viewport follows when shown).
+    if (!isVisible()) layout()->setGeometry(rect());
+    const QSize area = m_mdi->maximumViewportSize();
+    QStyleOptionTitleBar option;
+    option.initFrom(window);
+    const int step = std::max(1, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window) +
+                                     window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window));
+    const QSize size = area.isEmpty() ? wanted : wanted.boundedTo(area);
+    QPoint at(m_windowsPlaced * step, m_windowsPlaced * step);
+    if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height()) {
+        m_windowsPlaced = 0;
+        at = QPoint(0, 0);
+    }
+    ++m_windowsPlaced;
+    window->setGeometry(QRect(at, size));
 }
 
 void CMainFrame::UpdateCommands() {
@@ -428,7 +455,7 @@ QMdiSubWindow* CDaskelApp::CreateFrame(CDaskelDoc& document, const FormatEntry& 
     connect(view, &RecordView::titleChanged, sub, &QWidget::setWindowTitle);
     CDaskelDoc* doc = &document;
     connect(view, &QObject::destroyed, this, [this, doc] { OnViewGone(doc); });
-    sub->resize(760, 480);
+    m_mainFrame->PlaceNewWindow(sub, QSize(760, 480));
     sub->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     view->OnInitialUpdate();

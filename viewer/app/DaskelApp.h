@@ -52,6 +52,9 @@ public:
     void UpdateCommands();
     // Lists the open windows at the end of the Window menu, the active one checked.
     void UpdateWindowMenu();
+    // Gives a new window its place and size: each one a title bar lower and further right
+    // than the one before, back at the top left when it would leave the visible area.
+    void PlaceNewWindow(QMdiSubWindow* window, QSize wanted);
 
 private:
     QAction* MakeAction(int id, const QString& text, const QString& tip);
@@ -66,6 +69,7 @@ private:
     QMenu* m_windowMenu = nullptr;
     std::vector<QAction*> m_windowActions;  // the open windows' entries in the Window menu
     int m_menuSet = 0;
+    int m_windowsPlaced = 0;
 };
 
 class CDaskelApp : public QObject {

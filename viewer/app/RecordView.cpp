@@ -6,11 +6,10 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSplitter>
+#include <QResizeEvent>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 #include "daskel/Print.h"
 
@@ -134,12 +133,7 @@ QVariant RowModel::headerData(int section, Qt::Orientation orientation, int role
 RecordView::RecordView(const FormatEntry& entry, CDaskelDoc& document, Prompt& prompt, ProgressHost& progress,
                        QWidget* parent)
     : QWidget(parent), m_entry(entry), m_document(document), m_prompt(prompt) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    layout->addWidget(m_splitter);
-
-    m_list = new QTableView(m_splitter);
+    m_list = new QTableView(this);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -152,7 +146,7 @@ RecordView::RecordView(const FormatEntry& entry, CDaskelDoc& document, Prompt& p
     // The columns keep the widths of their format: the last one is not stretched to the list's edge.
     m_list->horizontalHeader()->setStretchLastSection(false);
 
-    m_edit = new QTextEdit(m_splitter);
+    m_edit = new QTextEdit(this);
     m_edit->setReadOnly(true);
     m_edit->setUndoRedoEnabled(false);
     m_edit->setLineWrapMode(QTextEdit::NoWrap);
@@ -160,10 +154,6 @@ RecordView::RecordView(const FormatEntry& entry, CDaskelDoc& document, Prompt& p
     // Tab stops every half inch, as the rich-text pane had them.
     m_edit->setTabStopDistance(m_edit->logicalDpiX() / 2.0);
     m_edit->setCurrentCharFormat(TextEditSink::CharFormatFor(CharFormat::Normal, false));
-    m_splitter->addWidget(m_list);
-    m_splitter->addWidget(m_edit);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({250, 450});
 
     m_sink = std::make_unique<TextEditSink>(m_edit);
     m_core = entry.makeView(document, *m_sink, prompt, progress);
@@ -171,7 +161,8 @@ RecordView::RecordView(const FormatEntry& entry, CDaskelDoc& document, Prompt& p
     m_model->SetView(m_core.get());
     m_list->setModel(m_model);
     ApplyColumnWidths();
-    if (const int width = m_core->FixedListWidth(); width > 0) m_list->setFixedWidth(width);
+    if (const int width = m_core->FixedListWidth(); width > 0) m_listWidth = width;
+    LayOut(size());
     m_core->SetObserver(this);
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -184,6 +175,16 @@ RecordView::~RecordView() {
     m_core->SetObserver(nullptr);
     m_model->SetView(nullptr);
     m_core.reset();
+}
+
+void RecordView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOut(event->size());
+}
+
+void RecordView::LayOut(QSize client) {
+    m_list->setGeometry(0, 0, m_listWidth, client.height());
+    m_edit->setGeometry(m_listWidth, 0, std::max(0, client.width() - m_listWidth), client.height());
 }
 
 void RecordView::OnInitialUpdate() { m_core->OnInitialUpdate(); }

@@ -10,7 +10,6 @@
 #include "daskel/Document.h"
 
 class QPrinter;
-class QSplitter;
 class QTableView;
 class QTextEdit;
 
@@ -37,6 +36,9 @@ private:
 class RecordView : public QWidget, private ListObserver {
     Q_OBJECT
 public:
+    // The record form's list width, this shell's measure of its 165 dialog units.
+    static constexpr int RECORD_FORM_LIST_WIDTH = 250;
+
     RecordView(const FormatEntry& entry, CDaskelDoc& document, Prompt& prompt, ProgressHost& progress,
                QWidget* parent = nullptr);
     ~RecordView() override;
@@ -59,6 +61,10 @@ public:
 signals:
     void titleChanged(const QString& title);
 
+protected:
+    // The list at the left edge keeps its width; the pane takes the rest of the client area.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void RowsAboutToReset() override;
     void RowsReset() override;
@@ -66,13 +72,14 @@ private:
     void TitleChanged(const std::string& title) override;
     void OnSelectionChanged();
     void ApplyColumnWidths();
+    void LayOut(QSize client);
 
     const FormatEntry& m_entry;
     CDaskelDoc& m_document;
     Prompt& m_prompt;
-    QSplitter* m_splitter = nullptr;
     QTableView* m_list = nullptr;
     QTextEdit* m_edit = nullptr;
+    int m_listWidth = RECORD_FORM_LIST_WIDTH;
     RowModel* m_model = nullptr;
     std::unique_ptr<TextEditSink> m_sink;
     std::unique_ptr<CBaseDaskel> m_core;

@@ -255,16 +255,26 @@ void CEM3Daskel::ShowEntry(const BoundedReader& r, const EmEntryTable& table, ui
     AddText(kLineBreak);
 }
 
+bool CEM3Daskel::ShowHeldEntry(const BoundedReader& r, const EmEntryTable& table, uint64_t offset, int number) {
+    if (!r.has(offset, table.entrySize)) {
+        AddNote(RecordEnds{r.size(), offset, table.entrySize});
+        return false;
+    }
+    ShowEntry(r, table, offset, number);
+    return true;
+}
+
 uint64_t CEM3Daskel::ShowEntriesToLength(const CEM3Data& record, const BoundedReader& r, const EmEntryTable& table,
                                          uint64_t offset, uint64_t count) {
     for (uint64_t k = 0; k < count && offset < record.m_nLength; ++k, offset += table.entrySize)
-        ShowEntry(r, table, offset, 0);
+        if (!ShowHeldEntry(r, table, offset, 0)) return UINT64_MAX;
     return offset;
 }
 
 void CEM3Daskel::ShowCountedEntries(const BoundedReader& r, const EmEntryTable& table, uint64_t offset,
                                     uint64_t count) {
-    for (uint64_t k = 0; k < count; ++k) ShowEntry(r, table, offset + k * table.entrySize, static_cast<int>(k + 1));
+    for (uint64_t k = 0; k < count; ++k)
+        if (!ShowHeldEntry(r, table, offset + k * table.entrySize, static_cast<int>(k + 1))) return;
 }
 
 }  // namespace daskel

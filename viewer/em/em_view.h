@@ -91,11 +91,15 @@ private:
     void ShowTableHeader(const EmEntryTable& table);
     // One entry's line at `offset`; `number` is shown first in a numbered table.
     void ShowEntry(const BoundedReader& r, const EmEntryTable& table, uint64_t offset, int number);
+    // The entry's line when the buffer holds the whole entry; else the note line in
+    // place of it and the entries after it, and false.
+    bool ShowHeldEntry(const BoundedReader& r, const EmEntryTable& table, uint64_t offset, int number);
     // Up to `count` entries from `offset`, each while its start lies below the
-    // datagram's length; returns the offset where the table stopped.
+    // datagram's length; returns the offset where the table stopped, UINT64_MAX
+    // when it ran out of bytes (no entry starts there).
     uint64_t ShowEntriesToLength(const CEM3Data& record, const BoundedReader& r, const EmEntryTable& table,
                                  uint64_t offset, uint64_t count);
-    // `count` numbered entries from `offset`.
+    // Up to `count` numbered entries from `offset`, while the buffer holds them.
     void ShowCountedEntries(const BoundedReader& r, const EmEntryTable& table, uint64_t offset, uint64_t count);
     void AddNote(const RecordEnds& ends);
 };

@@ -34,6 +34,9 @@ const FieldRow k7027Fields[] = {
     {31, FieldType::Degrees, "Tx Angle"},
 };
 
+// Bytes a 7027 entry's row reads (offsets 0 to 15), whatever the entry size.
+constexpr uint64_t k7027EntryReads = 16;
+
 // The optional data block of 7006 and 7027, from the block's start.
 const FieldRow kBathymetryOptionalFields[] = {
     {0, FieldType::F32, "Frequency"},
@@ -176,10 +179,12 @@ void C7kDaskel::ShowRecord7027(CBaseDaskel& out, const BoundedReader& r, const S
     const int64_t n = SignedCount(r.u32(kData + 14));
     const uint32_t entrySize = r.u32(kData + 18);
     TableHeader(out, "Beam#\tRange\t\tAngle\t\tFlags\tQuality\tUncert\tStrength", "\n\tsample\t\tDegrees\t\t");
-    // Offsets 0 to 15 of an entry are read whatever its size, so an entry size
-    // below 16 (0 included) reads the same bytes again: the budget bounds the rows.
+    // Offsets 0 to 15 of an entry are read whatever its size. Sizes 1 to 15 give
+    // overlapping entries, each starting on new bytes; size 0 reads the same 16 bytes
+    // every row, so the budget counts 16 bytes a row.
     const uint64_t entries = kData + 99;
-    const RowBudget budget(r, n > 0 ? static_cast<uint64_t>(n) : 0, entries, entrySize);
+    const uint64_t rowBytes = entrySize == 0 ? k7027EntryReads : entrySize;
+    const RowBudget budget(r, n > 0 ? static_cast<uint64_t>(n) : 0, entries, rowBytes);
     for (uint64_t i = 0; i < budget.rows(); ++i) {
         const uint64_t at = entries + i * entrySize;
         const uint16_t beam = r.u16(at);

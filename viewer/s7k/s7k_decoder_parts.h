@@ -3,6 +3,7 @@
 // rows may read nothing new.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -54,13 +55,19 @@ inline void AppendU16Blank(std::string& row, const BoundedReader& r, uint64_t at
     row += Format("%5d ", static_cast<int>(r.u16(at)));
 }
 
-// A table of `count` rows whose row i reads `rowBytes` bytes from offset + i * rowBytes
-// (rowBytes may be 0: every row reads the same bytes, or none). Loop over rows(), then
-// call end(): a count larger than the record could hold ends the display with the note.
+// Rows that read no bytes at all (a 7068 row without beams) stop after this many.
+constexpr uint64_t kRowsReadingNothing = 65536;
+
+// A table of `count` rows whose row i reads `rowBytes` bytes from offset + i * rowBytes;
+// rowBytes 0: the rows read nothing, and at most kRowsReadingNothing are shown. Loop over
+// rows(), then call end(): a count larger than that ends the display with the note.
 class RowBudget {
 public:
     RowBudget(const BoundedReader& r, uint64_t count, uint64_t offset, uint64_t rowBytes)
-        : m_reader(r), m_count(count), m_rows(r.rows(count, offset, rowBytes)), m_offset(offset) {}
+        : m_reader(r),
+          m_count(count),
+          m_rows(rowBytes == 0 ? std::min(count, kRowsReadingNothing) : r.rows(count, offset, rowBytes)),
+          m_offset(offset) {}
     uint64_t rows() const { return m_rows; }
     void end() const {
         if (m_rows < m_count) throw RecordEnds{m_reader.size(), m_offset, 1};

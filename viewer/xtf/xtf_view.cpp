@@ -168,8 +168,6 @@ const CXtfHandler* CXtfDaskel::Handler() const { return GetDocument().HandlerAs<
 
 std::vector<ListColumn> CXtfDaskel::Columns() const { return {{"PacketType", 110}, {"Time Tag", 70}, {"Pkt Pos", 50}}; }
 
-int CXtfDaskel::FixedListWidth() const { return 110 + 70 + 50; }
-
 int CXtfDaskel::GetPacketKind(const std::string& text) {
     if (text == kHeaderRowText) return XTF_KIND_HEADER;
     for (const XtfListKind& k : kListKinds)
@@ -243,6 +241,21 @@ void CXtfDaskel::AddNote(const RecordEnds& ends) {
     AddText((m_lineSink.AtLineStart() ? "" : "\r\n") + recordEndsNote(ends) + "\r\n");
 }
 
+bool CXtfDaskel::PrepareRecord(std::size_t record) {
+    int kind = XTF_KIND_NONE;
+    const XtfItem item = Item(record, &kind);
+    if (!item.data || kind == XTF_KIND_NONE) return false;
+    if (kind == XTF_KIND_HEADER || kind == XTF_KIND_POSITION || kind == XTF_KIND_ATTITUDE) return true;
+    // Every ping packet's object copies the ping header first: its date decides here.
+    try {
+        const CXtfBathyData ping(item.data, item.size);
+    } catch (const XtfTimeError& e) {
+        GetPrompt().Message(TimeErrorText(e), MessageIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
 void CXtfDaskel::ShowRecord(std::size_t record) {
     int kind = XTF_KIND_NONE;
     const XtfItem item = Item(record, &kind);
@@ -276,7 +289,7 @@ void CXtfDaskel::ShowRecord(std::size_t record) {
     } catch (const RecordEnds& ends) {
         AddNote(ends);
     } catch (const XtfTimeError& e) {
-        // The packet object could not be made: nothing of it is shown, the program goes on.
+        // Not reached after PrepareRecord; kept so that no display can end the program.
         GetPrompt().Message(TimeErrorText(e), MessageIcon::Exclamation);
     }
 }

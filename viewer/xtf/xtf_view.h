@@ -38,10 +38,11 @@ public:
     CXtfDaskel(CDaskelDoc& document, TextSink& sink, Prompt& prompt, ProgressHost& progress);
 
     std::vector<ListColumn> Columns() const override;
-    int FixedListWidth() const override;
     bool FillList() override;
-    // The display of the record's kind; a field past its copy ends it with one note line,
-    // a ping date that makes no calendar time with a message box.
+    // False, with a message box, for a packet whose ping date makes no calendar time,
+    // and for a row of no known kind: the pane keeps the record it shows.
+    bool PrepareRecord(std::size_t record) override;
+    // The display of the record's kind; a field past its copy ends it with one note line.
     void ShowRecord(std::size_t record) override;
 
     // The kind of a row text (exact comparison); XTF_KIND_NONE for any other text.

@@ -397,18 +397,20 @@ void WriteAlgorithm::CloseFile()
 void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)
 {
     Impl& im = *m_impl;
-    if (!m_enable || !fan.GetSounder())
+    if (!m_enable || m_runRefused || !fan.GetSounder())
         return;
     if (!im.file) {
-        m_path = NextFilePath(fan.m_ObjectTime);
+        const std::string path = NextFilePath(fan.m_ObjectTime);
         for (const std::string& read : m_filesRead) {
             std::error_code ec;
-            if (std::filesystem::equivalent(m_path, read, ec)) {
-                m_enable = false;
-                HLog::Error("Could not create HAC file " + m_path + ": it is a file of the run being read");
+            if (std::filesystem::equivalent(path, read, ec)) {
+                // Reading a written file back names it again: the reading goes on.
+                m_runRefused = true;
+                HLog::Warning("Could not create HAC file " + path + ": it is a file of the run being read");
                 return;
             }
         }
+        m_path = path;
         im.file = std::fopen(m_path.c_str(), "wb");
         im.ok = true;
         im.clampReported.clear();

@@ -1,6 +1,7 @@
 #include "hackernel/PingFan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "hackernel/Sounder.h"
@@ -148,8 +149,15 @@ void PingFan::ComputeMatrix()
         TransformMap* map = set->GetTransformMap(t);
         if (!tr || !mem || !map)
             continue;
-        const std::size_t samples = mem->GetAmplitude()->GetInnerCount();
-        if (samples > map->GetSampleCount() || map->getCartesianSize2().x == 0)
-            map->Build(*tr, static_cast<std::uint32_t>(std::min<std::size_t>(samples, UINT32_MAX)));
+        const std::size_t samples =
+            std::max<std::size_t>(std::min<std::size_t>(mem->GetAmplitude()->GetInnerCount(), UINT32_MAX),
+                                  map->GetSampleCount());
+        // The screen shifts the ping down by its heave as its first channel has it.
+        const SoftChannel* first = tr->getSoftChannelPolarX(0);
+        double heave = first ? getHeaveChan(first->m_softChannelId) : 0.0;
+        if (!std::isfinite(heave) || heave < map->GetHeave())
+            heave = map->GetHeave();
+        if (samples > map->GetSampleCount() || heave > map->GetHeave() || map->getCartesianSize2().x == 0)
+            map->Build(*tr, static_cast<std::uint32_t>(samples), heave);
     }
 }

@@ -43,10 +43,12 @@ void Transducer::SetPlatform(const Platform& p) { m_platform = std::make_unique<
 
 // ---- TransformMap
 
-// The screen is a vertical slice athwart ship: column c at y = (c - W/2 + 0.5)
-// * spacing, row d at depth d * spacing below the transducer; a cell shows the
+// The screen is a vertical slice athwart ship: column c at y = (c - W/2) *
+// spacing, row d at depth d * spacing below the transducer; a cell shows the
 // sample of the beam whose athwart steering is nearest, within its beam width.
-void TransformMap::Build(const Transducer& transducer, std::uint32_t sampleCount)
+// The screen shifts rows down by the transducer depth and the ping's heave,
+// so the map has those rows too, below the ping's range.
+void TransformMap::Build(const Transducer& transducer, std::uint32_t sampleCount, double heave)
 {
     m_angles.clear();
     m_halfWidths.clear();
@@ -61,16 +63,65 @@ void TransformMap::Build(const Transducer& transducer, std::uint32_t sampleCount
         m_startSamples.push_back(c->m_startSample);
         maxAngle = std::max(maxAngle, std::min(std::fabs(a) + hw, 1.5));
     }
+    // A beam whose steering or width is NaN is never the nearest within its width.
+    m_sortedBeams.clear();
+    m_sortedAngles.clear();
+    m_maxHalfWidth = 0;
+    for (std::uint32_t b = 0; b < m_angles.size(); ++b)
+        if (!std::isnan(m_angles[b]) && !std::isnan(m_halfWidths[b])) {
+            m_sortedBeams.push_back(b);
+            m_maxHalfWidth = std::max(m_maxHalfWidth, m_halfWidths[b]);
+        }
+    std::stable_sort(m_sortedBeams.begin(), m_sortedBeams.end(),
+                     [this](std::uint32_t a, std::uint32_t b) { return m_angles[a] < m_angles[b]; });
+    for (std::uint32_t b : m_sortedBeams)
+        m_sortedAngles.push_back(m_angles[b]);
+
     m_samples = sampleCount;
+    m_heave = heave;
     m_sampleSpacing = transducer.m_beamsSamplesSpacing > 0 ? transducer.m_beamsSamplesSpacing : 1.0;
     const double maxRange = m_sampleSpacing * (sampleCount + (m_startSamples.empty() ? 0 : m_startSamples[0]));
+    // The screen's row offset (depth + heave) / spacing, truncated; an
+    // offset upward or beyond any number shifts nothing into view.
+    double above = transducer.m_transDepthMeter + heave;
+    if (!(above > 0) || !std::isfinite(above))
+        above = 0;
     // Screens stay below 4096 rows and 2048 columns whatever the file says.
-    m_ySpacing = std::max(m_sampleSpacing, maxRange / 4096.0);
-    m_height = static_cast<int>(std::min(4096.0, std::ceil(maxRange / m_ySpacing)));
+    m_ySpacing = std::max(m_sampleSpacing, (maxRange + above) / 4096.0);
+    const double rows = std::ceil(maxRange / m_ySpacing) + std::trunc(above / m_ySpacing);
+    m_height = static_cast<int>(std::min(4096.0, rows));
     const double halfWidth = maxRange * std::sin(maxAngle);
     m_width = static_cast<int>(std::min(2047.0, std::ceil(halfWidth / m_ySpacing)) * 2 + 1);
     if (m_angles.empty())
         m_width = m_height = 0;
+}
+
+// The beams by steering, walked outward from the angle in order of distance
+// (each side's distances only grow): the first within its width wins, unless
+// an equally near one comes first in polar order; none past the widest width.
+long TransformMap::beamAt(double angle) const
+{
+    const std::size_t n = m_sortedAngles.size();
+    std::size_t right =
+        static_cast<std::size_t>(std::lower_bound(m_sortedAngles.begin(), m_sortedAngles.end(), angle) -
+                                 m_sortedAngles.begin());
+    std::size_t left = right;
+    long best = -1;
+    double bestDiff = 0;
+    while (left > 0 || right < n) {
+        const double dl = left > 0 ? std::fabs(angle - m_sortedAngles[left - 1]) : 0;
+        const double dr = right < n ? std::fabs(angle - m_sortedAngles[right]) : 0;
+        const bool takeLeft = left > 0 && (right >= n || dl <= dr);
+        const double diff = takeLeft ? dl : dr;
+        if (diff > m_maxHalfWidth || (best >= 0 && diff > bestDiff))
+            break;
+        const std::uint32_t b = takeLeft ? m_sortedBeams[--left] : m_sortedBeams[right++];
+        if (diff <= m_halfWidths[b] && (best < 0 || diff < bestDiff || static_cast<long>(b) < best)) {
+            best = static_cast<long>(b);
+            bestDiff = diff;
+        }
+    }
+    return best;
 }
 
 int TransformMap::getIndex(const Tarsil::Vector2<int>& cell) const
@@ -80,31 +131,7 @@ int TransformMap::getIndex(const Tarsil::Vector2<int>& cell) const
 
 int TransformMap::getIndex(const Tarsil::Vector2<int>& cell, std::size_t samplesPerBeam) const
 {
-    const int c = cell.x;
-    const int d = cell.y;
-    if (c < 0 || d < 0 || c >= m_width || d >= m_height || m_angles.empty())
-        return -1;
-    const double y = (c - m_width / 2) * m_ySpacing;
-    const double z = d * m_ySpacing;
-    const double range = std::sqrt(y * y + z * z);
-    const double angle = std::atan2(y, z);
-    std::size_t best = m_angles.size();
-    double bestDiff = 0;
-    for (std::size_t b = 0; b < m_angles.size(); ++b) {
-        const double diff = std::fabs(angle - m_angles[b]);
-        if (diff <= m_halfWidths[b] && (best == m_angles.size() || diff < bestDiff)) {
-            best = b;
-            bestDiff = diff;
-        }
-    }
-    if (best == m_angles.size())
-        return -1;
-    const double s = std::floor(range / m_sampleSpacing) - static_cast<double>(m_startSamples[best]);
-    const std::size_t depth = std::min<std::size_t>(samplesPerBeam, m_samples);
-    if (s < 0 || s >= static_cast<double>(depth))
-        return -1;
-    const std::uint64_t k = static_cast<std::uint64_t>(best) * depth + static_cast<std::uint64_t>(s);
-    return k > 2147483647u ? -1 : static_cast<int>(k);
+    return indexWith(cell, samplesPerBeam, [this](double angle) { return beamAt(angle); });
 }
 
 TransformMap* TransformSet::GetTransformMap(unsigned int transducerIndex)

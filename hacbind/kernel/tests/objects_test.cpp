@@ -3,7 +3,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <random>
 
+#include "../bench/linear_beam_search.h"
 #include "KernelTestSupport.h"
 
 using namespace kerneltest;
@@ -174,6 +177,132 @@ TEST(KernelObjects, ScreenCellsReadTheirOwnBeamInShorterFans)
         EXPECT_GT(shown, 0);
         EXPECT_GT(hidden, 0);
     }
+}
+
+// The beam search by steering gives, for every cell, the beam and sample
+// that trying every beam gives, whatever the beams' order, spacing, widths,
+// duplicates or unusable values.
+TEST(KernelObjects, ScreenBeamSearchAnswersAsTryingEveryBeam)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Layout {
+        const char* name;
+        std::vector<double> angles, widths;  // degrees
+    };
+    std::vector<Layout> layouts = {
+        {"unsorted, duplicates, mixed widths", {10, -30, 10, 0, -30, 45, 5, 0}, {2, 20, 30, 1, 5, 60, 0.001, 0}},
+        {"unusable values", {0, nan, 10, 20}, {10, 10, nan, 8}},
+        {"even, overlapping", {}, {}},
+        {"even, with gaps", {}, {}},
+        {"narrow beams beside a wide one", {}, {}},
+        {"random", {}, {}},
+    };
+    for (int b = 0; b < 64; ++b) {
+        layouts[2].angles.push_back(-60 + 120.0 * b / 63);
+        layouts[2].widths.push_back(1.5 * 120.0 / 63);
+    }
+    for (int b = 0; b < 16; ++b) {
+        layouts[3].angles.push_back(-60 + 8.0 * b);
+        layouts[3].widths.push_back(4.0);
+    }
+    for (int b = 0; b < 200; ++b) {
+        layouts[4].angles.push_back(-1 + 0.01 * b);
+        layouts[4].widths.push_back(0.01);
+    }
+    layouts[4].angles.push_back(20);
+    layouts[4].widths.push_back(80);
+    std::mt19937 random(7);
+    for (int b = 0; b < 500; ++b) {
+        layouts[5].angles.push_back(std::uniform_real_distribution<double>(-80, 80)(random));
+        layouts[5].widths.push_back(std::uniform_real_distribution<double>(0, 10)(random));
+    }
+    const double deg = 3.14159265358979323846 / 180.0;
+    for (const Layout& layout : layouts) {
+        Transducer t;
+        t.m_beamsSamplesSpacing = 0.25;
+        t.m_transDepthMeter = 1.0;
+        for (std::size_t b = 0; b < layout.angles.size(); ++b) {
+            auto c = std::make_unique<SoftChannel>();
+            c->m_mainBeamAthwartSteeringAngleRad = layout.angles[b] * deg;
+            c->m_beam3dBWidthAthwartRad = layout.widths[b] * deg;
+            c->m_startSample = static_cast<std::uint32_t>(b % 3);
+            t.AddSoftChannel(std::move(c));
+        }
+        TransformMap map;
+        map.Build(t, 60);
+        const auto linear = [&map](double angle) {
+            return hacbench::linearBeamAt(map.GetBeamAngles(), map.GetBeamHalfWidths(), angle);
+        };
+        // The angles where the answer changes: steerings, width edges, and next to them.
+        std::vector<double> angles;
+        for (std::size_t b = 0; b < layout.angles.size(); ++b)
+            for (double a : {map.GetBeamAngles()[b], map.GetBeamAngles()[b] - map.GetBeamHalfWidths()[b],
+                             map.GetBeamAngles()[b] + map.GetBeamHalfWidths()[b]})
+                for (double e : {std::nextafter(a, -10.0), a, std::nextafter(a, 10.0)})
+                    angles.push_back(e);
+        for (std::size_t b = 0; b + 1 < layout.angles.size(); ++b)
+            angles.push_back((map.GetBeamAngles()[b] + map.GetBeamAngles()[b + 1]) / 2);
+        int found = 0;
+        for (double a : angles) {
+            ASSERT_EQ(map.beamAt(a), linear(a)) << layout.name << ", angle " << a;
+            found += map.beamAt(a) >= 0;
+        }
+        EXPECT_GT(found, 0) << layout.name;
+        const auto size = map.getCartesianSize2();
+        int shown = 0;
+        for (std::size_t samples : {std::size_t{60}, std::size_t{17}})
+            for (int r = -1; r <= size.y; ++r)
+                for (int c = -1; c <= size.x; ++c) {
+                    const Tarsil::Vector2<int> cell(c, r);
+                    const int k = map.getIndex(cell, samples);
+                    ASSERT_EQ(k, map.indexWith(cell, samples, linear)) << layout.name << ", cell " << c << "," << r;
+                    shown += k >= 0;
+                }
+        EXPECT_GT(shown, 0) << layout.name;
+    }
+}
+
+// The screen shifts each fan down by (depth + heave) / row spacing,
+// truncated: the map holds those rows below the longest ping, for the
+// largest heave, so the deepest sample of every fan lands on its screen.
+TEST(KernelObjects, ScreenMapReachesTheDeepestSampleBelowDepthAndHeave)
+{
+    recordLog();
+    open(fixture("varying.hac"));
+    readAll();
+    ASSERT_EQ(fans().GetNbFan(), 3u);
+    TransformMap* map = fanAt(0)->GetSounder()->GetTransformSet()->GetTransformMap(0);
+    Transducer* t = fanAt(0)->GetSounder()->GetTransducer(0);
+    ASSERT_EQ(map->getYSpacing(), 0.25);
+    EXPECT_EQ(map->getCartesianSize2().y, 20 + 10);
+    // As the screen reads it: row r shows map row r - rowOffset.
+    const auto deepestShown = [&](std::uint64_t f) {
+        PingFan* fan = fanAt(f);
+        const std::size_t samples = fan->GetMemorySet()->GetMemoryStruct(0)->GetAmplitude()->GetInnerCount();
+        const double heave = fan->getHeaveChan(t->getSoftChannelPolarX(0)->m_softChannelId);
+        const int rowOffset = static_cast<int>((t->m_transDepthMeter + heave) / map->getYSpacing());
+        const auto size = map->getCartesianSize2();
+        int deepest = -1;
+        for (int r = 0; r < size.y; ++r)
+            for (int c = 0; c < size.x; ++c) {
+                const int k = r - rowOffset > 0 ? map->getIndex(Tarsil::Vector2<int>(c, r - rowOffset), samples) : -1;
+                if (k >= 0)
+                    deepest = std::max(deepest, static_cast<int>(static_cast<std::size_t>(k) % samples));
+            }
+        return deepest;
+    };
+    for (std::uint64_t f = 0; f < 3; ++f)
+        EXPECT_EQ(deepestShown(f), static_cast<int>(hacfixture::kVaryingSamples[f]) - 1) << "fan " << f;
+    // A larger heave written into a fan grows the map for it; a NaN one is no heave.
+    fanAt(2)->GetNavigationAttitude()->sensorHeaveMeter = 3.0;
+    fanAt(2)->ComputeMatrix();
+    EXPECT_EQ(map->getCartesianSize2().y, 20 + 20);
+    fanAt(1)->GetNavigationAttitude()->sensorHeaveMeter = std::numeric_limits<double>::quiet_NaN();
+    fanAt(1)->ComputeMatrix();
+    EXPECT_EQ(map->getCartesianSize2().y, 20 + 20);
+    fanAt(1)->GetNavigationAttitude()->sensorHeaveMeter = 0.5;
+    for (std::uint64_t f = 0; f < 3; ++f)
+        EXPECT_EQ(deepestShown(f), static_cast<int>(hacfixture::kVaryingSamples[f]) - 1) << "fan " << f;
 }
 
 TEST(KernelObjects, PolarAndBeamCoordinates)

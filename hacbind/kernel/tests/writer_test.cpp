@@ -220,19 +220,35 @@ TEST_F(WriterTest, OutputNeverReplacesTheFileBeingRead)
 {
     const std::string dir = fixtureDir() + "/out-again";
     roundTrip(fixture("multibeam.hac"), dir);
+    const auto written = images();
     WriteAlgorithm* w = ReaderCtrl::getInstance()->GetWriteAlgorithm();
-    const std::string written = w->GetFilePath();
-    const auto size = std::filesystem::file_size(written);
+    const std::string copy = w->GetFilePath();
+    const auto size = std::filesystem::file_size(copy);
     // Still enabled, as after closing a file: the same fans would open the same name.
     w->setEnable(true);
     log().clear();
-    open(written);
+    open(copy);
     readAll();
-    EXPECT_FALSE(w->getEnable());
-    ASSERT_EQ(log().errors.size(), 1u);
-    EXPECT_EQ(log().errors[0], "Could not create HAC file " + written + ": it is a file of the run being read");
-    EXPECT_EQ(std::filesystem::file_size(written), size);
-    EXPECT_EQ(fans().GetNbFan(), static_cast<std::uint64_t>(hacfixture::kMultibeamPings));
+    // One warning, the whole file read, nothing written, the output still on.
+    EXPECT_TRUE(log().errors.empty()) << log().errors.front();
+    ASSERT_EQ(log().warnings.size(), 1u);
+    EXPECT_EQ(log().warnings[0], "Could not create HAC file " + copy + ": it is a file of the run being read");
+    EXPECT_TRUE(images() == written);
+    EXPECT_EQ(std::filesystem::file_size(copy), size);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_TRUE(w->getEnable());
+    EXPECT_FALSE(w->IsFileOpen());
+    EXPECT_EQ(w->GetFilePath(), copy);
+    // The refusal is that run's alone: the next run whose name is free is written.
+    log().clear();
+    std::filesystem::remove(copy);
+    open(fixture("multibeam.hac"));
+    readAll();
+    w->CloseFile();
+    EXPECT_TRUE(log().warnings.empty() && log().errors.empty());
+    EXPECT_EQ(w->GetFilePath(), copy);
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    w->setEnable(false);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ public:
     // progressInstance, or does nothing when there is none.
     static void progressChangeWrapper(int value);
 
-signals:
-    void progressValueChanged(int progressValue);
+protected:
+    // Protected, as the meta-object says: others reach it through its
+    // signature text ("2progressValueChanged(int)").
+    Q_SIGNAL void progressValueChanged(int progressValue);
 };

@@ -39,14 +39,6 @@ public:
     // FFT objects this cache has created in Get: lets a test see hits and misses.
     unsigned long created() const { return nCreated; }
 
-    // Work array 0 or 1 of the convolutions: at least `length` interleaved
-    // complex values, FFTW-aligned, shared by every length and kept (grown
-    // when a longer one is asked for) until Clear, so that a convolution
-    // allocates nothing once the longest length has been seen. Growing moves
-    // both arrays; the contents are whatever the last user left. Throws
-    // std::bad_alloc when the memory cannot be had.
-    float* workArray(int which, std::size_t length);
-
 private:
     std::map<int, Entry> map;
     Entry* newest = nullptr;
@@ -54,9 +46,6 @@ private:
     std::size_t count = 0;
     std::size_t capacity;
     unsigned long nCreated = 0;
-    // Both work arrays in one block, the second workStride floats on.
-    float* work = nullptr;
-    std::size_t workStride = 0;
 };
 
 // The library's one cache, used by conv2Complex and pulseCompression.

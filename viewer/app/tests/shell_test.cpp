@@ -32,7 +32,6 @@
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QHeaderView>
-#include <QSplitter>
 #include <fstream>
 #include <functional>
 
@@ -92,6 +91,14 @@ public:
 };
 
 int g_documentsMade = 0;
+
+// An XTF file of its header alone, holding the file name the window's caption shows.
+QByteArray XtfFileHeader(const QByteArray& storedName) {
+    QByteArray header(1024, '\0');
+    header[0] = char(123);
+    header.replace(100, storedName.size(), storedName);
+    return header;
+}
 
 std::unique_ptr<FormatRegistry> TestRegistry() {
     auto registry = std::make_unique<FormatRegistry>();
@@ -298,10 +305,7 @@ private slots:
     void menusToolbarAndKeysAsListed() {
         const QString path = MakeFile("menus.s7k");
         // An XTF window's caption is the file name stored in the file's header, not the path.
-        QByteArray xtfHeader(1024, '\0');
-        xtfHeader[0] = char(123);
-        xtfHeader.replace(100, 15, "stored name.xtf");
-        const QString xtf = MakeFile("menus.xtf", xtfHeader);
+        const QString xtf = MakeFile("menus.xtf", XtfFileHeader("stored name.xtf"));
         Start(path);
         // Each menu as "title: item|item", separators as "-", a checked item marked "*".
         auto menus = [this] {
@@ -394,7 +398,6 @@ private slots:
         RecordView* view = ViewOf(sub);
         view->Core().OnUpdate(nullptr, HINT_FILE_LOADED);  // a refill resets the rows
         sub->resize(1200, 600);
-        view->findChild<QSplitter*>()->setSizes({600, 600});
         QCoreApplication::processEvents();
         QHeaderView* header = view->List()->horizontalHeader();
         QVERIFY(!header->stretchLastSection());
@@ -476,27 +479,33 @@ private slots:
         QCOMPARE(view->Pane()->toPlainText().count("Line\t\t\t"), 2);
     }
 
-    void textListsKeepTheirWidthWhateverTheWindowSize_data() {
+    void theListKeepsItsWidthAndThePaneTakesTheRest_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("title");
         QTest::addColumn<int>("width");
-        QTest::newRow("text log") << "width.raw" << QByteArray("372,ECHO1,12:00:01.5,35.2\r\n") << "372 Elevation Data" << 300;
-        QTest::newRow("P2/94") << "width.294" << QByteArray("E1000\r\n") << "Line Name" << 180;
+        QTest::newRow("7k") << "width.s7k" << QByteArray() << 250;
+        QTest::newRow("EM") << "width.all" << QByteArray() << 250;
+        QTest::newRow("XTF") << "width.xtf" << QByteArray() << 250;
+        QTest::newRow("text log") << "width.raw" << QByteArray("372,ECHO1,12:00:01.5,35.2\r\n") << 300;
+        QTest::newRow("P2/94") << "width.294" << QByteArray("E1000\r\n") << 180;
     }
-    void textListsKeepTheirWidthWhateverTheWindowSize() {
+    void theListKeepsItsWidthAndThePaneTakesTheRest() {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
-        QFETCH(QString, title);
         QFETCH(int, width);
         Start(MakeFile(name, content));
         QMdiSubWindow* sub = Windows().front();
         RecordView* view = ViewOf(sub);
-        QVERIFY(view->Pane()->toPlainText().startsWith(title + "\n"));
-        for (const QSize size : {QSize(900, 500), QSize(420, 300), QSize(1400, 800)}) {
-            sub->resize(size);
+        // Nothing between list and pane: no handle to drag.
+        QCOMPARE(view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly),
+                 (QList<QWidget*>{view->List(), view->Pane()}));
+        for (const QSize size : {QSize(), QSize(900, 500), QSize(420, 300), QSize(1400, 800)}) {
+            if (size.isValid()) sub->resize(size);
             QCoreApplication::processEvents();
-            QCOMPARE(view->List()->width(), width);
+            const QRect client = view->rect();
+            QVERIFY(client.width() > width);
+            QCOMPARE(view->List()->geometry(), QRect(0, 0, width, client.height()));
+            QCOMPARE(view->Pane()->geometry(), QRect(width, 0, client.width() - width, client.height()));
         }
     }
 
@@ -622,6 +631,112 @@ private slots:
         QVERIFY(cancel && cancel->text() == QStringLiteral("Cancel"));
         QTest::mouseClick(cancel, Qt::LeftButton);
         QVERIFY(dialog.Cancelled());
+    }
+
+    void newWindowsCascadeInsideTheAreaAndAPickedIconComesBack_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<int>("count");
+        QTest::newRow("1024 x 700, three") << QSize(1024, 700) << 3;
+        QTest::newRow("1024 x 700, past the bottom") << QSize(1024, 700) << 14;
+        QTest::newRow("600 x 400, smaller than a window") << QSize(600, 400) << 3;
+    }
+    void newWindowsCascadeInsideTheAreaAndAPickedIconComesBack() {
+        QFETCH(QSize, area);
+        QFETCH(int, count);
+        Start(MakeFile("cascade.tst", "1\n"));
+        CMainFrame* frame = m_app->MainFrame();
+        QWidget* viewport = frame->MdiArea()->viewport();
+        frame->resize(frame->size() + area - viewport->size());
+        QTRY_COMPARE(viewport->size(), area);
+        // The first window opened before the frame was shown: at the top left, in its whole size.
+        QCOMPARE(Windows().front()->geometry(), QRect(0, 0, 760, 480));
+        Windows().front()->close();
+        QTRY_COMPARE(Windows().size(), 0);
+        for (int i = 0; i < count; ++i)
+            QVERIFY(m_app->OpenDocumentFile(MakeFile(QStringLiteral("cascade%1.tst").arg(i), "1\n")));
+        const QList<QMdiSubWindow*> windows = Windows();
+        QCOMPARE(windows.size(), count);
+        const QRect visible(QPoint(0, 0), area);
+        const int step = windows[1]->x() - windows[0]->x();
+        int restarts = 0;
+        for (int i = 0; i < count; ++i) {
+            QMdiSubWindow* w = windows[i];
+            // Title bar: from the window's top to its contents.
+            const QRect titleBar(w->pos(), QSize(w->width(), w->widget()->y()));
+            QVERIFY2(visible.contains(titleBar), qPrintable(QStringLiteral("window %1").arg(i)));
+            QVERIFY(visible.contains(w->geometry()));
+            QCOMPARE(w->size(), QSize(760, 480).boundedTo(area));
+            if (i == 0) continue;
+            // One title bar lower and further right than the one before, or back at the top left.
+            const QPoint next = windows[i - 1]->pos() + QPoint(step, step);
+            if (visible.contains(QRect(next, w->size()))) {
+                QCOMPARE(w->pos(), next);
+            } else {
+                QCOMPARE(w->pos(), QPoint(0, 0));
+                ++restarts;
+            }
+        }
+        if (area.height() > 480) {
+            QVERIFY(step >= windows[0]->widget()->y());  // the title bar before stays in sight
+            QCOMPARE(restarts, count > (area.height() - 480) / step + 1 ? 1 : 0);
+        }
+
+        // Picked in the Window menu, a window shown as an icon comes back and is active.
+        QMdiSubWindow* first = windows.front();
+        const QRect placed = first->geometry();
+        first->showMinimized();
+        frame->MdiArea()->setActiveSubWindow(windows.back());
+        QVERIFY(first->isMinimized());
+        frame->UpdateWindowMenu();
+        QAction* entry = nullptr;
+        for (QAction* a : frame->WindowMenu()->actions())
+            if (a->text().startsWith(QStringLiteral("&1 "))) entry = a;
+        QVERIFY(entry);
+        entry->trigger();
+        QVERIFY(!first->isMinimized());
+        QCOMPARE(frame->MdiArea()->activeSubWindow(), first);
+        QCOMPARE(first->geometry(), placed);
+    }
+
+    void namesWithAmpersandsShowAsWrittenInMenus_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");  // XTF: the caption is the name its header holds
+        QTest::newRow("R&D") << "R&D.s7k" << "";
+        QTest::newRow("doubled") << "a&&b.raw" << "";
+        QTest::newRow("leading") << "&lead.294" << "";
+        QTest::newRow("XTF caption") << "plain.xtf" << "Sea & Sky.xtf";
+    }
+    void namesWithAmpersandsShowAsWrittenInMenus() {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        const QString path = MakeFile(name, stored.isEmpty() ? QByteArray() : XtfFileHeader(stored.toLatin1()));
+        Start(path);
+        // What a menu shows of an item's text: "&&" is one "&", a single "&" marks the next letter.
+        auto shown = [](const QString& text) {
+            QString out;
+            for (int i = 0; i < text.size(); ++i) {
+                if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+                out += text[i];
+            }
+            return out;
+        };
+        CMainFrame* frame = m_app->MainFrame();
+        frame->UpdateWindowMenu();
+        QStringList windowEntries;
+        for (QAction* a : frame->WindowMenu()->actions())
+            if (!a->isSeparator() && a->isCheckable()) windowEntries << shown(a->text());
+        QCOMPARE(windowEntries, QStringList{"1 " + (stored.isEmpty() ? path : stored)});
+        QAction* recent = nullptr;
+        for (QAction* a : frame->menuBar()->actions().front()->menu()->actions())
+            if (a->text().startsWith(QStringLiteral("&1 "))) recent = a;
+        QVERIFY(recent);
+        QCOMPARE(shown(recent->text()), "1 " + path);
+        // The entry still opens the file itself.
+        Windows().front()->close();
+        QTRY_COMPARE(m_app->Documents().size(), std::size_t(0));
+        recent->trigger();
+        QCOMPARE(Windows().size(), 1);
+        QCOMPARE(FromPath(ViewOf(Windows().front())->Document().GetPathName()), path);
     }
 
     void closingTheLastWindowEndsTheDocument() {

@@ -210,7 +210,7 @@ void CBaseDaskel::OnItemChangedList() {
     if (row >= 0 && static_cast<std::size_t>(row) < m_rows.size() && row != m_nSelected) {
         m_nSelected = row;
         const std::size_t record = m_rows[static_cast<std::size_t>(row)].Record();
-        if (ShowsRecord(record)) {
+        if (ShowsRecord(record) && PrepareRecord(record)) {
             ClearText();
             ShowRecord(record);
         }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "daskel/Formats.h"
 #include "daskel/Testing.h"
@@ -446,6 +447,76 @@ TEST(CEM3Daskel, CountsBeyondTheBufferEndWithOneNote) {
             const std::string note = "-- record ends after " + std::to_string(bytes.size()) + " bytes --\r\n";
             ASSERT_GE(text.size(), note.size());
             EXPECT_EQ(text.substr(text.size() - note.size()), note) << c.d.type;
+        }
+    }
+}
+
+// An entry table that runs past the buffer: its entries held, the note in place of the
+// rest, then what follows the table ('f': the receive beams' heading and header, no beam)
+// and, with Show Raw, the dump of every byte held.
+TEST(CEM3Daskel, EntryTablesPastTheBufferGoOnAfterTheNote) {
+    std::string rxHeader;
+    for (const char* name : {"BAngle", "Range", "SecNo", "Refl.", "Qual", "Window", "BeamNo", "Spare"})
+        rxHeader += (rxHeader.empty() ? "" : " ") + pad(name, 6);
+    const std::string rule(116, '-');
+    struct Case {
+        const char* name;
+        EmDatagram d;
+        std::optional<uint32_t> length;  // the length word, the buffer cut to it
+        std::optional<std::pair<size_t, uint16_t>> count;  // a count patched at this offset
+        size_t first, size, shown;  // first entry's offset, entry bytes, entry lines before the note
+        std::string after;          // between the note and the raw dump
+    };
+    const Case cases[] = {
+        {"'D' one beam plus 8 bytes", depthDatagram(2), 32 + 16 + 8 - 4, std::nullopt, 32, 16, 1, ""},
+        {"'A' counting 5 of its 2 entries", attitudeDatagram(2), std::nullopt, std::make_pair(size_t(20), uint16_t(5)),
+         22, 12, 2, ""},
+        {"'f' 65535 sectors, cut inside the second", rawRangeAngleDatagram(2, 3), 40 + 30 - 4,
+         std::make_pair(size_t(20), uint16_t(65535)), 40, 20, 1,
+         "\r\nRx beams\r\n" + rule + "\r\n" + rxHeader + "RAW DATA\r\n" + rule + "\r\n"},
+    };
+    for (EmOrder order : kOrders) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (order == EmOrder::Big ? ", big-endian" : ", little-endian"));
+            EmDatagram d = c.d;
+            d.lengthOverride = c.length;
+            std::vector<uint8_t> bytes = buildEmDatagram(d, order);
+            if (c.length) bytes.resize(4 + *c.length);
+            if (c.count) {
+                const uint16_t v = c.count->second;
+                bytes[c.count->first] = static_cast<uint8_t>(order == EmOrder::Big ? v >> 8 : v & 0xFF);
+                bytes[c.count->first + 1] = static_cast<uint8_t>(order == EmOrder::Big ? v & 0xFF : v >> 8);
+            }
+            Opened o(bytes, true);
+            ASSERT_EQ(o.view->Rows().size(), 1u);
+            const std::string text = o.sink.Text();
+            ASSERT_EQ(tableLines(text, 0).size(), c.shown);
+            // The lines shown are the entries' own, read from their bytes.
+            for (size_t k = 0; k < c.shown; ++k) {
+                std::string hex;
+                for (size_t i = 0; i < c.size; ++i) {
+                    char b[4];
+                    std::snprintf(b, sizeof b, "%02x", bytes[c.first + k * c.size + i]);
+                    hex += b;
+                    if (i + 1 < c.size) hex += ' ';
+                }
+                EXPECT_NE(tableLines(text, 0)[k].find(hex), std::string::npos) << k;
+            }
+            // The buffer holds the length word in host order, then the datagram as in the file.
+            std::vector<uint8_t> held = bytes;
+            const uint32_t length = static_cast<uint32_t>(bytes.size() - 4);
+            std::memcpy(held.data(), &length, 4);
+            std::string dump = "\r\n\r\nRaw Data (Complete)";
+            for (size_t i = 0; i < held.size(); ++i) {
+                char b[4];
+                std::snprintf(b, sizeof b, "%02x ", held[i]);
+                dump += (i % 16 == 0 ? "\r\n" : "") + std::string(b);
+            }
+            const std::string note = "-- record ends after " + std::to_string(bytes.size()) + " bytes --\r\n";
+            const std::string end = note + c.after + dump;
+            ASSERT_GE(text.size(), end.size());
+            EXPECT_EQ(text.substr(text.size() - end.size()), end);
+            EXPECT_EQ(text.find("-- record ends"), text.rfind("-- record ends"));
         }
     }
 }

@@ -1,6 +1,7 @@
 // Showing a 512-beam x 2000-sample water-column record (7008) into the recording
 // sink and into the shell's Qt pane, against the floor: snprintf of the same
-// numbers into one string, in the same run.
+// numbers into one string, in the same run. Then 4 MiB records whose counts the
+// bytes do not bound, against a real 4 MiB beamformed record (7041) in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -105,14 +107,54 @@ void BM_QtPane(benchmark::State& state) {
     state.counters["chars"] = static_cast<double>(edit.document()->characterCount());
 }
 
+// 4 MiB records: 0, a real 7041 (256 beams of 16384 one-byte samples), the baseline;
+// 1, a 7027 of 26-byte entries whose count says 2^31 - 1 and entry size 0; 2, a 7068
+// without beams whose rows number 65535 x (2^31 - 1).
+const std::vector<uint8_t>& fourMiBRecord(int kind) {
+    static std::vector<uint8_t> bytes[3];
+    std::vector<uint8_t>& b = bytes[kind];
+    if (!b.empty()) return b;
+    constexpr size_t kFourMiB = size_t(4) << 20;
+    daskel::fixture::S7kRecord r;
+    if (kind == 0) {
+        r = daskel::fixture::record7041(0, std::vector<uint32_t>(256, 16384));
+    } else if (kind == 1) {
+        r = daskel::fixture::record7027(static_cast<uint32_t>((kFourMiB - 64 - 99 - 4) / 26), 26, false);
+        daskel::fixture::setU32(r.data, 14, 0x7FFFFFFFu);
+        daskel::fixture::setU32(r.data, 18, 0);
+    } else {
+        r = daskel::fixture::record7068(0, 0xFFFF, 0x7FFFFFFFu);
+    }
+    r.data.resize(std::max(r.data.size(), kFourMiB - 64 - 4), 0x5A);
+    b = daskel::fixture::build7kRecord(r);
+    return b;
+}
+
+void BM_FourMiBRecord(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = fourMiBRecord(static_cast<int>(state.range(0)));
+    daskel::C7kDaskelDoc doc(std::make_unique<daskel::EmptyHandler>());
+    daskel::RecordingSink sink;
+    daskel::RecordingPrompt prompt;
+    daskel::NullProgressHost progress;
+    daskel::C7kDaskel view(doc, sink, prompt, progress);
+    const daskel::C7kData record(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
+    for (auto _ : state) view.Show7kRecord(record);
+    std::size_t text = 0;
+    for (const auto& run : sink.runs) text += run.text.size();
+    state.counters["record"] = static_cast<double>(bytes.size());
+    state.counters["text"] = static_cast<double>(text);
+}
+
 }  // namespace
 
+BENCHMARK(BM_FourMiBRecord)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SnprintfFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecordingSink)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QtPane)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Usage: QT_QPA_PLATFORM=offscreen build/viewer/s7k/s7k_display_bench [benchmark flags].
 // First argument 0: beam order, 1: sample order; BM_QtPane's second: 1 to wait for the whole layout.
+// BM_FourMiBRecord/0 is the baseline of /1 and /2 (--benchmark_filter=FourMiB).
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

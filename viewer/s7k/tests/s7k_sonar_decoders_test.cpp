@@ -286,42 +286,60 @@ TEST(S7kSonarDecoders, EdgeCases) {
     checkDataSections(cases);
 }
 
-// Counts that the record's bytes do not bound (an entry size of 0, no beams to read)
-// end with the note after as many rows as the record has bytes, and the display stays small.
+// Counts that the record's bytes do not bound. A 7027 entry size of 0 reads the same 16
+// bytes every row: rows as for 16-byte entries, then the note; sizes 1 to 15 keep their
+// overlapping rows while an entry's 16 bytes are held. A 7068 without beams reads nothing:
+// at most 65536 rows, then the note. With beams, rows as the pairs held.
 TEST(S7kSonarDecoders, CountsTheBytesDoNotBound) {
     struct Case {
         const char* name;
-        S7kRecord record;
-        std::function<void(std::vector<uint8_t>&)> change;
-        const char* rowStart;
+        S7kRecord record;  // 7027 of 219 bytes, entries from record offset 163
+        uint32_t count;    // 7027: N; 7068: K, with R = 0xFFFF unless `rows` says
+        uint32_t entrySize;
+        uint16_t rows;
+        size_t expected;
+        bool note;
     };
+    const S7kRecord r7027 = fixture::record7027(2, 26, false);
     const Case cases[] = {
-        {"7027 with entry size 0", fixture::record7027(2, 26, false),
-         [](std::vector<uint8_t>& d) { fixture::setU32(d, 18, 0); }, "100\t"},
-        {"7068 with no beams", fixture::record7068(0, 1, 1), [](std::vector<uint8_t>&) {}, "Range"},
+        {"7027, E = 0, N = 3", r7027, 3, 0, 0, 3, false},
+        {"7027, E = 0, N = 0xFFFF", r7027, 0xFFFF, 0, 0, (219 - 163) / 16 + 1, true},
+        {"7027, E = 0, N = 2^31 - 1", r7027, 0x7FFFFFFF, 0, 0, (219 - 163) / 16 + 1, true},
+        {"7027, E = 0, N negative", r7027, 0xFFFFFFFF, 0, 0, 0, false},
+        {"7027, E = 1, N = 2^31 - 1", r7027, 0x7FFFFFFF, 1, 0, (219 - 163 - 16) / 1 + 1, true},
+        {"7027, E = 15, N = 2^31 - 1", r7027, 0x7FFFFFFF, 15, 0, (219 - 163 - 16) / 15 + 1, true},
+        {"7027, E = 16, N = 2^31 - 1", r7027, 0x7FFFFFFF, 16, 0, (219 - 163 - 16) / 16 + 1, true},
+        {"7068 without beams, R = 1, K = 65536", fixture::record7068(0, 1, 1), 65536, 0, 1, 65536, false},
+        {"7068 without beams, R = 1, K = 65537", fixture::record7068(0, 1, 1), 65537, 0, 1, 65536, true},
+        {"7068 without beams, R = 0xFFFF, K = 2^31 - 1", fixture::record7068(0, 1, 1), 0x7FFFFFFF, 0, 0xFFFF, 65536,
+         true},
+        {"7068 without beams, K negative", fixture::record7068(0, 1, 1), 0xFFFFFFFF, 0, 0xFFFF, 0, false},
+        // Three pairs, and the checksum's four bytes read as a fourth.
+        {"7068 with one beam, R = 0xFFFF, K = 2^31 - 1", fixture::record7068(1, 1, 3), 0x7FFFFFFF, 0, 0xFFFF, 4, true},
     };
-    const uint32_t counts[] = {0xFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
     for (const Case& c : cases) {
-        for (uint32_t count : counts) {
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(count));
-            S7kRecord r = c.record;
-            c.change(r.data);
-            if (r.type == 7027) fixture::setU32(r.data, 14, count);
-            else fixture::setU16(r.data, 14, static_cast<uint16_t>(count)), fixture::setU32(r.data, 16, count);
-            const std::vector<uint8_t> bytes = bytesOf(r);
-            Pane p;
-            const std::string text = p.show(bytes);
-            const size_t rows = linesStarting(dataSection(text), c.rowStart).size();
-            if (static_cast<int32_t>(count) < 0) {
-                EXPECT_EQ(rows, 0u);
-                EXPECT_FALSE(contains(text, "-- record ends"));
-                continue;
-            }
-            EXPECT_GT(rows, 0u);
-            EXPECT_LE(rows, bytes.size() + 1);
-            EXPECT_TRUE(endsWith(text, "-- record ends after " + std::to_string(bytes.size()) + " bytes --\r\n"));
-            EXPECT_EQ(text.find("-- record ends"), text.rfind("-- record ends"));
+        SCOPED_TRACE(c.name);
+        S7kRecord r = c.record;
+        if (r.type == 7027) {
+            fixture::setU32(r.data, 14, c.count);
+            fixture::setU32(r.data, 18, c.entrySize);
+        } else {
+            fixture::setU16(r.data, 14, c.rows);
+            fixture::setU32(r.data, 16, c.count);
         }
+        const std::vector<uint8_t> bytes = bytesOf(r);
+        if (r.type == 7027) {
+            ASSERT_EQ(bytes.size(), 219u);
+        }
+        Pane p;
+        const std::string text = p.show(bytes);
+        const std::string section = dataSection(text);
+        const std::vector<std::string> rows =
+            r.type == 7027 ? rowsAfter(section, "Beam#") : linesStarting(section, "Range");
+        EXPECT_EQ(rows.size(), c.expected);
+        const std::string note = "-- record ends after " + std::to_string(bytes.size()) + " bytes --\r\n";
+        EXPECT_EQ(endsWith(text, note), c.note);
+        EXPECT_EQ(text.find("-- record ends"), text.rfind("-- record ends"));
     }
 }
 

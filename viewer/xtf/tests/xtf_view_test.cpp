@@ -180,25 +180,54 @@ TEST(XtfView, ShowRawAddsThePacketDumpToThePositionShown) {
     EXPECT_EQ(text.find("\r\n000030  "), std::string::npos);
 }
 
-TEST(XtfView, APingDateWithoutCalendarTimeShowsAMessageAndTheViewGoesOn) {
+// A ping date that makes no calendar time, in every kind of ping packet: selected after a
+// good record, it brings the message and the pane keeps the good record; selecting it
+// again shows nothing until another row has been shown.
+TEST(XtfView, APingDateWithoutCalendarTimeKeepsThePreviousRecord) {
     ScopedTimeZone tz("UTC0");
-    XtfPingHeader bad;
-    bad.month = 13;
-    XtfPingHeader early;
-    early.year = 1969;
-    auto opened = OpenPackets({sonarPacket(bad, {}), sonarPacket(early, {}), sonarPacket(XtfPingHeader{}, {})});
-    ASSERT_EQ(opened->view->Rows().size(), 4u);
-    for (size_t row : {1u, 2u}) {
-        SCOPED_TRACE(row);
-        const size_t before = opened->prompt.messages.size();
-        const std::string text = opened->Show(row);
-        ASSERT_EQ(opened->prompt.messages.size(), before + 1);
-        EXPECT_FALSE(opened->prompt.messages.back().empty());
-        EXPECT_EQ(text.find("SideScan Record"), std::string::npos);
+    struct Date {
+        const char* name;
+        std::vector<std::pair<size_t, uint8_t>> patches;  // body bytes: year at 0, month at 2, hour at 4
+        const char* message;
+    };
+    const Date dates[] = {
+        {"year 1899", {{0, 1899 & 0xFF}, {1, 1899 >> 8}}, "Unspecified error"},
+        {"month 13", {{2, 13}}, "Unspecified error"},
+        {"hour 24", {{4, 24}}, "Unspecified error"},
+        {"year 1969", {{0, 1969 & 0xFF}, {1, 1969 >> 8}}, "The parameter is incorrect."},
+    };
+    const std::pair<const char*, XtfPacket> kinds[] = {
+        {"sonar", sonarPacket(XtfPingHeader{}, {{0, 2, {1, 2}}})},
+        {"SeaBat 0x13", Bathy(seaBat13(3, {1, 2, 3}, {0x21, 0x43, 0x65}))},
+        {"SeaBat 0x18", Bathy(seaBat1819(0x18, 0, {}, {}, {}))},
+        {"undecoded SeaBat", Bathy(seaBat13(0, {}, {}), {{4, 0x14}})},
+        {"7125 bathymetry", carried7125(61, Record(record7004(3)))},
+        {"7125 snippet", carried7125(62, Record(record7000()))},
+    };
+    for (const auto& [kind, good] : kinds) {
+        for (const Date& date : dates) {
+            SCOPED_TRACE(std::string(kind) + ", " + date.name);
+            XtfPacket bad = good;
+            for (const auto& [at, value] : date.patches) bad.body.at(at) = value;
+            auto opened = OpenPackets({positionPacket(5, 1.0, 2.0, 3.0), bad}, true);
+            ASSERT_EQ(opened->view->Rows().size(), 3u);
+            const std::string shown = opened->Show(1);
+            ASSERT_EQ(shown.rfind("Position Record\r\n", 0), 0u);
+            ASSERT_TRUE(opened->prompt.messages.empty());
+            opened->view->SetCurrentRow(2);
+            ASSERT_EQ(opened->prompt.messages.size(), 1u);
+            EXPECT_EQ(opened->prompt.messages[0], date.message);
+            EXPECT_EQ(opened->sink.Text(), shown);
+            EXPECT_EQ(opened->view->m_nSelected, 2);
+            opened->view->SetCurrentRow(2);
+            EXPECT_EQ(opened->prompt.messages.size(), 1u);
+            EXPECT_EQ(opened->sink.Text(), shown);
+            // The same packet with a good date shows, after the ping header, its own part.
+            auto fine = OpenPackets({positionPacket(5, 1.0, 2.0, 3.0), good}, true);
+            EXPECT_NE(fine->Show(2).find("Bathy Date\t\t07 Mar 2026  14:05:09.04\r\n"), std::string::npos);
+            EXPECT_TRUE(fine->prompt.messages.empty());
+        }
     }
-    EXPECT_NE(opened->prompt.messages[0], opened->prompt.messages[1]);  // two failure codes, two texts
-    EXPECT_EQ(opened->Show(3).rfind("SideScan Record\r\n", 0), 0u);
-    EXPECT_NE(opened->sink.Text().find("Bathy Date\t\t07 Mar 2026  14:05:09.04\r\n"), std::string::npos);
 }
 
 // Every column sorted twice: the header row first, then the keys that the rows show, as unsigned

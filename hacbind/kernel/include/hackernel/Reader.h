@@ -112,10 +112,18 @@ public:
     // Path of the file a fan of that time would open now.
     std::string NextFilePath(const HacTime& firstFanTime) const;
     // Files of the run being read: the output never replaces one of them.
-    void SetFilesRead(std::vector<std::string> files) { m_filesRead = std::move(files); }
+    // A new run may be written again.
+    void SetFilesRead(std::vector<std::string> files)
+    {
+        m_filesRead = std::move(files);
+        m_runRefused = false;
+    }
 
     // Writes one fan (and its targets from the container) when enabled; a
-    // file that cannot be created disables the output (logged).
+    // file that cannot be created disables the output (logged). A file that
+    // would replace one of the run being read is not written, with a
+    // warning, and nothing more of that run is: the output stays enabled
+    // for the next run.
     void WritePingFan(PingFan& fan, PingFanContainer& fans);
 
 private:
@@ -126,6 +134,7 @@ private:
     std::string m_path;
     std::vector<std::string> m_filesRead;
     bool m_enable = false;
+    bool m_runRefused = false;  // the run being read would replace itself
 };
 
 class ReaderCtrl {

@@ -3,6 +3,8 @@
 // channels (one per beam). Doubles are in SI units (s, Hz, m, rad, dB, W)
 // unless a member name says otherwise; texts are NUL-terminated.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -133,19 +135,62 @@ public:
     int getIndex(const Tarsil::Vector2<int>& cell, std::size_t samplesPerBeam) const;
     double getYSpacing() const { return m_ySpacing; }
 
-    void Build(const Transducer& transducer, std::uint32_t sampleCount);
+    // Builds the map for pings of sampleCount samples and a heave of at most
+    // heave metres: the rows reach the longest ping's last sample below the
+    // transducer depth plus that heave.
+    void Build(const Transducer& transducer, std::uint32_t sampleCount, double heave = 0);
     std::uint32_t GetSampleCount() const { return m_samples; }
+    // The heave the map was built for (m, the largest seen).
+    double GetHeave() const { return m_heave; }
+
+    // The beam a cell at this athwart angle (rad) shows: the nearest athwart
+    // steering within half its 3 dB width, the first in polar order among
+    // equals; -1 when none.
+    long beamAt(double angle) const;
+    // Athwart steerings and half 3 dB widths of the beams, in polar order.
+    const std::vector<double>& GetBeamAngles() const { return m_angles; }
+    const std::vector<double>& GetBeamHalfWidths() const { return m_halfWidths; }
+    // getIndex with the beam chosen by beamOf(angle) (a beam or -1).
+    template <class BeamOf>
+    int indexWith(const Tarsil::Vector2<int>& cell, std::size_t samplesPerBeam, BeamOf beamOf) const;
 
 private:
     int m_width = 0;
     int m_height = 0;
     double m_ySpacing = 1.0;
     double m_sampleSpacing = 1.0;
+    double m_heave = 0;
     std::uint32_t m_samples = 0;
     std::vector<double> m_angles;
     std::vector<double> m_halfWidths;
     std::vector<std::uint32_t> m_startSamples;
+    // Beams that can show in a cell, by athwart steering (ties in polar order).
+    std::vector<double> m_sortedAngles;
+    std::vector<std::uint32_t> m_sortedBeams;
+    double m_maxHalfWidth = 0;
 };
+
+template <class BeamOf>
+int TransformMap::indexWith(const Tarsil::Vector2<int>& cell, std::size_t samplesPerBeam, BeamOf beamOf) const
+{
+    const int c = cell.x;
+    const int d = cell.y;
+    if (c < 0 || d < 0 || c >= m_width || d >= m_height || m_angles.empty())
+        return -1;
+    const double y = (c - m_width / 2) * m_ySpacing;
+    const double z = d * m_ySpacing;
+    const double range = std::sqrt(y * y + z * z);
+    const long best = beamOf(std::atan2(y, z));
+    if (best < 0)
+        return -1;
+    const std::size_t beam = static_cast<std::size_t>(best);
+    const double s = std::floor(range / m_sampleSpacing) - static_cast<double>(m_startSamples[beam]);
+    const std::size_t depth = std::min<std::size_t>(samplesPerBeam, m_samples);
+    if (s < 0 || s >= static_cast<double>(depth))
+        return -1;
+    const std::uint64_t k = static_cast<std::uint64_t>(beam) * depth + static_cast<std::uint64_t>(s);
+    return k > 2147483647u ? -1 : static_cast<int>(k);
+}
 
 class TransformSet {
 public:

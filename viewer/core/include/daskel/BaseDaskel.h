@@ -71,12 +71,15 @@ public:
     // --- Record list ---
     // Column headings and widths; the base has none.
     virtual std::vector<ListColumn> Columns() const;
-    // The list's width in pixels when the view keeps it fixed; 0 leaves it to the user.
+    // The list's width in pixels where the format gives one; 0 keeps the record form's list width.
     virtual int FixedListWidth() const { return 0; }
     // Rebuild the rows from the document's records; the base keeps none.
     virtual bool FillList();
     // Whether selecting the record shows it; when not, the pane keeps what it shows.
     virtual bool ShowsRecord(std::size_t /*record*/) const { return true; }
+    // Runs before the pane is emptied for a record it shows: false keeps the pane as
+    // it is (a view that cannot show the record has told the user why).
+    virtual bool PrepareRecord(std::size_t /*record*/) { return true; }
     // Write one record into the pane (the pane is already empty).
     virtual void ShowRecord(std::size_t record);
 
