@@ -4,7 +4,8 @@
 // the viewer's reader of the seed's extension, or, for a ".hac" seed, read to
 // the end of its run by the HAC kernel. Run under a small memory limit, it
 // shows that what a reader allocates follows the bytes of the file, not the
-// counts and sizes written in them. Exit 0 when every variant was read.
+// counts and sizes written in them. Exit 0 when every variant was read. The
+// variants are written into a folder of this process inside WORKDIR.
 // A test driver: built, not installed.
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "daskel/BaseDaskel.h"
 #include "daskel/Formats.h"
@@ -114,6 +118,11 @@ int main(int argc, char** argv)
     daskel::FormatRegistry registry;
     daskel::RegisterDaskelFormats(registry);
 
+    std::string work = std::string(argv[1]) + "/run-XXXXXX";
+    if (::mkdtemp(work.data()) == nullptr) {
+        std::printf("cannot make a folder in %s\n", argv[1]);
+        return 1;
+    }
     int failures = 0;
     for (int s = 2; s < argc; ++s) {
         std::ifstream in(argv[s], std::ios::binary);
@@ -127,7 +136,7 @@ int main(int argc, char** argv)
             seed.resize(kMaxBytes);
         const std::string ext = extensionOf(argv[s]);
         const bool hac = ext == ".hac";
-        const std::string path = std::string(argv[1]) + "/claim" + ext;
+        const std::string path = work + "/claim" + ext;
         const daskel::FormatEntry* entry = hac ? nullptr : registry.ForPath(path);
         if (!hac && entry == nullptr) {
             std::printf("%s: no reader registered for %s, skipped\n", argv[s], ext.c_str());
@@ -143,6 +152,7 @@ int main(int argc, char** argv)
                     return 1;
                 }
                 const bool ok = hac ? readWithKernel(path, bytes.size()) : readWithViewer(*entry, path);
+                std::remove(path.c_str());
                 if (!ok) {
                     std::printf("%s: %s at offset %zu: the run did not end\n", argv[s], claim.name, at);
                     ++failures;
@@ -153,6 +163,6 @@ int main(int argc, char** argv)
         std::printf("%s: %zu variants of %zu bytes read as %s\n", argv[s], variants, seed.size(),
                     hac ? "HAC" : entry->fileNewName.c_str());
     }
-    std::remove((std::string(argv[1]) + "/claim").c_str());
+    ::rmdir(work.c_str());
     return failures == 0 ? 0 : 1;
 }

@@ -6,10 +6,13 @@ find_program(SONAR_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
 # sonar_add_fuzz_test(NAME SOURCE_DIR dir LABEL label SECONDS n [EXTRA_CORPUS dir] [SAMPLES file...])
 # SOURCE_DIR builds the programs NAME (the fuzzer) and NAME_seeds (writes the
 # seed corpus into the folder it is given). The first 16 KB of each SAMPLES
-# file present joins the seeds (whole large files would slow every run).
+# file present joins the seeds (whole large files would slow every run); the
+# samples are optional seeds: without them the run fuzzes from the build's own
+# seeds and says which were absent.
 function(sonar_add_fuzz_test name)
   cmake_parse_arguments(F "" "SOURCE_DIR;LABEL;SECONDS;EXTRA_CORPUS" "SAMPLES" ${ARGN})
-  if(NOT SONAR_CLANGXX OR SONAR_SANITIZE)
+  sonar_test_folder()
+  if(NOT SONAR_CLANGXX OR SONAR_SANITIZE OR SONAR_TSAN)
     if(NOT SONAR_CLANGXX)
       message(STATUS "clang++ not found: the ${name} fuzz target is not built")
     endif()
@@ -28,5 +31,7 @@ function(sonar_add_fuzz_test name)
       -DFUZZER=${dir}/${name} -DSEEDS=${dir}/${name}_seeds
       -DCORPUS=${dir}/run/corpus -DSECONDS=${F_SECONDS} "-DEXTRA_CORPUS=${F_EXTRA_CORPUS}" "-DSAMPLES=${F_SAMPLES}"
       -P ${CMAKE_SOURCE_DIR}/cmake/run-fuzz.cmake)
-  set_tests_properties(${name} PROPERTIES LABELS ${F_LABEL} TIMEOUT 900)
+  # The fuzzing time, plus the seeds' writing and loading on a loaded machine.
+  math(EXPR timeout "${F_SECONDS} + 600")
+  set_tests_properties(${name} PROPERTIES LABELS ${F_LABEL} TIMEOUT ${timeout})
 endfunction()

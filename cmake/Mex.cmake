@@ -32,6 +32,7 @@ target_link_libraries(octave_mex_api INTERFACE octinterp octave)
 # Builds NAME.mex; API_VERSION also exports mexfilerequiredapiversion.
 function(sonar_add_mex name)
   cmake_parse_arguments(M "API_VERSION" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  sonar_test_folder()
   if(NOT M_OUTPUT_DIR)
     set(M_OUTPUT_DIR ${SONAR_MEX_DIR})
   endif()
@@ -71,12 +72,14 @@ function(sonar_add_mex_library name)
   target_link_libraries(${name} PUBLIC ${L_LIBS} sonar_mex_common)
 endfunction()
 
-# sonar_add_octave_test(NAME SCRIPT script.m LABEL label [ENV VAR=value ...])
+# sonar_add_octave_test(NAME SCRIPT script.m LABEL label [ENV VAR=value ...] [SAMPLE])
 # One octave-cli process runs the script with the MEX folder and the script's
-# folder on the path; the test is judged by the exit code only (octave-cli
-# prints an exit-time message even on success).
+# folder on the path, and TMPDIR a folder of its own; the test is judged by the
+# exit code only (octave-cli prints an exit-time message even on success).
+# SAMPLE: the script reads ../shared/samples and says so when it skips.
 function(sonar_add_octave_test name)
-  cmake_parse_arguments(T "" "SCRIPT;LABEL" "ENV" ${ARGN})
+  cmake_parse_arguments(T "SAMPLE" "SCRIPT;LABEL" "ENV" ${ARGN})
+  sonar_test_folder()
   get_filename_component(script ${T_SCRIPT} ABSOLUTE)
   add_test(NAME ${name}
            COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-octave-test ${SONAR_MEX_DIR} ${script})
@@ -91,4 +94,7 @@ function(sonar_add_octave_test name)
          "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env}" TIMEOUT 300)
+  if(T_SAMPLE)
+    sonar_sample_test(${name})
+  endif()
 endfunction()

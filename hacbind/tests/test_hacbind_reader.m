@@ -189,24 +189,3 @@ check_settings(pvReaderSettingsRead(), [0 30 3 9 1]);
 
 confirm_recursive_rmdir(false, 'local');
 rmdir(cfgRoot, 's');
-
-% ---- The real EK60 sample: its bounds are its first and last fans, and a
-% seek to the time of its middle fan reads from that fan to the end.
-sample = getenv('HACBIND_REAL_SAMPLE');
-if isempty(sample) || ~exist(sample, 'file')
-  printf('SKIPPED: real HAC sample not found (%s)\n', sample);
-  return;
-end
-pvHacOpen(sample);
-b = pvRunBounds();
-read_to_end(10000);
-n = pvPingFanCount();
-assert(n == 316);
-assert(isequal([b.MinTime b.MinPingID b.MaxTime b.MaxPingID], ...
-               [fan_time(pvPingFanRead(0)) 1 fan_time(pvPingFanRead(n - 1)) 316]));
-mid = pvPingFanRead(158);
-pvPingsClear();
-pvSeek(fan_time(mid));
-read_to_end(10000);
-assert(pvPingFanCount() == n - 158);
-assert(pvPingFanRead(0).m_pingHacId == mid.m_pingHacId);

@@ -5,6 +5,10 @@ if isempty(sample) || ~exist(sample, 'file')
   printf('SKIPPED: real HAC sample not found (%s)\n', sample);
   return;
 end
+function t = fan_time(f)
+  t = f.m_meanTimeCPU + f.m_meanTimeFraction * 0.0001;
+end
+
 expected = hac_distinct_pings(sample);
 assert(expected == 316);
 
@@ -66,3 +70,19 @@ assert(any(ismember(screen(:), m.m_Amplitude(:)) & screen(:) ~= 0), 'the screen 
 
 pvPingsClear();
 assert(pvPingFanCount() == 0);
+
+% ---- The real EK60 sample: its bounds are its first and last fans, and a
+% seek to the time of its middle fan reads from that fan to the end.
+pvHacOpen(sample);
+b = pvRunBounds();
+read_to_end(10000);
+n = pvPingFanCount();
+assert(n == 316);
+assert(isequal([b.MinTime b.MinPingID b.MaxTime b.MaxPingID], ...
+               [fan_time(pvPingFanRead(0)) 1 fan_time(pvPingFanRead(n - 1)) 316]));
+mid = pvPingFanRead(158);
+pvPingsClear();
+pvSeek(fan_time(mid));
+read_to_end(10000);
+assert(pvPingFanCount() == n - 158);
+assert(pvPingFanRead(0).m_pingHacId == mid.m_pingHacId);

@@ -67,14 +67,20 @@ function round_trip(source, root, tag)
   assert(isequal(file_bytes(written_file(second, 'rt_')), file_bytes(copy)), [tag ': the copy of the copy differs']);
 end
 
+% With HACBIND_REAL_SAMPLE (a test of its own) only the real sample's round trip.
+if ~isempty(sample)
+  if ~exist(sample, 'file')
+    printf('SKIPPED: real HAC sample not found (%s)\n', sample);
+  else
+    round_trip(sample, root, 'sample');
+    assert(pvPingFanCount() == 316);
+  end
+  confirm_recursive_rmdir(false, 'local');
+  rmdir(root, 's');
+  return;
+end
 for name = {'multibeam.hac', 'splitbeam.hac', 'varying.hac'}
   round_trip(fullfile(fixtures, name{1}), root, name{1});
-end
-if isempty(sample) || ~exist(sample, 'file')
-  printf('SKIPPED: real HAC sample not found (%s)\n', sample);
-else
-  round_trip(sample, root, 'sample');
-  assert(pvPingFanCount() == 316);
 end
 
 % pvWriteBegin without inputs keeps the folder and prefix; pvWriteEnd leaves

@@ -18,12 +18,19 @@ function [v, free] = stat_volume(d)
   v = sscanf(out, '%d %d %d');
   free = floor(v(1) * v(3) / 2^20);
 end
-[~, before] = stat_volume(d);
-[all_mib, free_mib] = disk_space_mib(d);
-[v, after] = stat_volume(d);
-assert(all_mib == floor(v(1) * v(2) / 2^20));
 % Other processes write to the volume meanwhile: the free space read lies
-% within what stat saw around the call, give or take their writes.
+% within what stat saw around the call, give or take their writes. A file
+% written and deleted between the two stats (other tests, builds) escapes both:
+% such a measurement is taken again.
+for attempt = 1:20
+  [~, before] = stat_volume(d);
+  [all_mib, free_mib] = disk_space_mib(d);
+  [v, after] = stat_volume(d);
+  if free_mib >= min(before, after) - 64 && free_mib <= max(before, after) + 64
+    break;
+  end
+end
+assert(all_mib == floor(v(1) * v(2) / 2^20));
 assert(free_mib >= min(before, after) - 64 && free_mib <= max(before, after) + 64, ...
        sprintf('free %d MiB, stat %d then %d', free_mib, before, after));
 [a, b] = disk_space_mib('/no/such/folder/anywhere');
