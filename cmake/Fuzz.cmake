@@ -3,12 +3,13 @@
 # carries its own sanitizers, so it runs once, from the normal build.
 find_program(SONAR_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
 
-# sonar_add_fuzz_test(NAME SOURCE_DIR dir LABEL label SECONDS n [EXTRA_CORPUS dir] [SAMPLES file...])
+# sonar_add_fuzz_test(NAME SOURCE_DIR dir LABEL label SECONDS n [EXTRA_CORPUS dir] [SAMPLES path...])
 # SOURCE_DIR builds the programs NAME (the fuzzer) and NAME_seeds (writes the
-# seed corpus into the folder it is given). The first 16 KB of each SAMPLES
-# file present joins the seeds (whole large files would slow every run); the
-# samples are optional seeds: without them the run fuzzes from the build's own
-# seeds and says which were absent.
+# seed corpus into the folder it is given). SAMPLES are paths inside the
+# samples folder (see Testing.cmake): the first 16 KB of each file joins the
+# seeds (whole large files would slow every run), a folder is read as a corpus
+# of its own. Without the samples folder the run fuzzes from the build's own
+# seeds and says so; with it, a sample missing fails the test.
 function(sonar_add_fuzz_test name)
   cmake_parse_arguments(F "" "SOURCE_DIR;LABEL;SECONDS;EXTRA_CORPUS" "SAMPLES" ${ARGN})
   sonar_test_folder()
@@ -30,7 +31,7 @@ function(sonar_add_fuzz_test name)
   add_test(NAME ${name} COMMAND ${CMAKE_COMMAND}
       -DFUZZER=${dir}/${name} -DSEEDS=${dir}/${name}_seeds
       -DCORPUS=${dir}/run/corpus -DSECONDS=${F_SECONDS} "-DEXTRA_CORPUS=${F_EXTRA_CORPUS}" "-DSAMPLES=${F_SAMPLES}"
-      -P ${CMAKE_SOURCE_DIR}/cmake/run-fuzz.cmake)
+      -DSAMPLES_DEFAULT=${SONAR_SAMPLES_DEFAULT} -P ${CMAKE_SOURCE_DIR}/cmake/run-fuzz.cmake)
   # The fuzzing time, plus the seeds' writing and loading on a loaded machine.
   math(EXPR timeout "${F_SECONDS} + 600")
   set_tests_properties(${name} PROPERTIES LABELS ${F_LABEL} TIMEOUT ${timeout})

@@ -72,17 +72,21 @@ function(sonar_add_mex_library name)
   target_link_libraries(${name} PUBLIC ${L_LIBS} sonar_mex_common)
 endfunction()
 
-# sonar_add_octave_test(NAME SCRIPT script.m LABEL label [ENV VAR=value ...] [SAMPLE])
+# sonar_add_octave_test(NAME SCRIPT script.m LABEL label [ENV VAR=value ...] [SAMPLES path...])
 # One octave-cli process runs the script with the MEX folder and the script's
 # folder on the path, and TMPDIR a folder of its own; the test is judged by the
 # exit code only (octave-cli prints an exit-time message even on success).
-# SAMPLE: the script reads ../shared/samples and says so when it skips.
+# SAMPLES: paths inside the samples folder that the script reads, through
+# getenv('SONAR_SAMPLES_DIR'); run through cmake/needs-samples (see Testing.cmake).
 function(sonar_add_octave_test name)
-  cmake_parse_arguments(T "SAMPLE" "SCRIPT;LABEL" "ENV" ${ARGN})
+  cmake_parse_arguments(T "" "SCRIPT;LABEL" "ENV;SAMPLES" ${ARGN})
   sonar_test_folder()
   get_filename_component(script ${T_SCRIPT} ABSOLUTE)
-  add_test(NAME ${name}
-           COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-octave-test ${SONAR_MEX_DIR} ${script})
+  set(command ${CMAKE_SOURCE_DIR}/cmake/run-octave-test ${SONAR_MEX_DIR} ${script})
+  if(T_SAMPLES)
+    set(command ${SONAR_NEEDS_SAMPLES} ${T_SAMPLES} -- ${command})
+  endif()
+  add_test(NAME ${name} COMMAND ${command})
   set(env "OCTAVE_HISTFILE=/dev/null" ${T_ENV})
   if(SONAR_SANITIZE)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
@@ -93,8 +97,8 @@ function(sonar_add_octave_test name)
          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
          "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env}" TIMEOUT 300)
-  if(T_SAMPLE)
-    sonar_sample_test(${name})
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env}")
+  if(T_SAMPLES)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE ${SONAR_SKIP_RETURN_CODE})
   endif()
 endfunction()

@@ -3,21 +3,20 @@ find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
 # Real files from other systems, kept read-only next to the repository
-# (../shared/samples). A clone without them still passes: every test that
-# reads one is a test of its own that CTest reports as skipped when it is absent.
-get_filename_component(SONAR_SAMPLES_DIR ${CMAKE_SOURCE_DIR}/../shared/samples ABSOLUTE)
-# What the sample tests print when they skip (GoogleTest's GTEST_SKIP messages,
-# golden_test.cmake's SKIP_ABSENT, the Octave scripts), and the exit code of
-# cmake/needs-samples.
-set(SONAR_SAMPLE_SKIP_REGEX "sample absent: " "sample file absent: " "input absent, skipped: "
-    "SKIPPED: real HAC sample not found")
+# (../shared/samples), or wherever a run points SONAR_SAMPLES_DIR. Every test
+# that reads one runs through cmake/needs-samples, which skips it (exit code
+# SONAR_SKIP_RETURN_CODE) only when the samples folder itself is absent, before
+# anything runs; a sample missing from a folder that is there fails the test.
+# No output text ever turns a test into a skip.
+get_filename_component(SONAR_SAMPLES_DEFAULT ${CMAKE_SOURCE_DIR}/../shared/samples ABSOLUTE)
+set(SONAR_NEEDS_SAMPLES ${CMAKE_SOURCE_DIR}/cmake/needs-samples)
 set(SONAR_SKIP_RETURN_CODE 77)
 
 # Timeouts. Every TIMEOUT a test sets is in seconds of the normal build on a
 # loaded two-core machine; tests that set none get SONAR_TEST_TIMEOUT. At the
 # end of each folder every test's timeout is multiplied by SONAR_TIMEOUT_SCALE,
-# which is larger for the sanitizer builds (several times slower). Keep
-# TIMEOUT values whole numbers.
+# which is larger for the sanitizer builds (several times slower), and bounded
+# by SONAR_TIMEOUT_CAP. Keep TIMEOUT values whole numbers.
 set(SONAR_TEST_TIMEOUT 300 CACHE STRING "Timeout in seconds of a test that sets none (normal build)")
 if(SONAR_TSAN)
   set(_sonar_scale 10)
@@ -27,6 +26,9 @@ else()
   set(_sonar_scale 1)
 endif()
 set(SONAR_TIMEOUT_SCALE ${_sonar_scale} CACHE STRING "Factor applied to every test timeout of this build")
+# No scaled timeout passes this bound, so that a hung test is named and ended
+# well inside CI's time.
+set(SONAR_TIMEOUT_CAP 1200 CACHE STRING "Largest timeout in seconds of any test of this build")
 
 function(_sonar_scale_timeouts)
   get_property(tests DIRECTORY PROPERTY TESTS)
@@ -36,6 +38,9 @@ function(_sonar_scale_timeouts)
       set(seconds ${SONAR_TEST_TIMEOUT})
     endif()
     math(EXPR seconds "${seconds} * ${SONAR_TIMEOUT_SCALE}")
+    if(seconds GREATER SONAR_TIMEOUT_CAP)
+      set(seconds ${SONAR_TIMEOUT_CAP})
+    endif()
     set_tests_properties(${t} PROPERTIES TIMEOUT ${seconds})
   endforeach()
 endfunction()
@@ -50,21 +55,15 @@ function(sonar_test_folder)
   endif()
 endfunction()
 
-# sonar_sample_test(TEST...): tests that read ../shared/samples, reported as
-# skipped when they say a sample is absent (or exit with SONAR_SKIP_RETURN_CODE).
-function(sonar_sample_test)
-  set_tests_properties(${ARGN} PROPERTIES SKIP_REGULAR_EXPRESSION "${SONAR_SAMPLE_SKIP_REGEX}"
-      SKIP_RETURN_CODE ${SONAR_SKIP_RETURN_CODE})
-endfunction()
-
 # sonar_add_sample_test(NAME SAMPLES path... COMMAND command...)
-# A test that needs the given sample files or folders: skipped with a message
-# naming the first one absent, run otherwise.
+# A test over the real samples (paths inside the samples folder, which
+# "@SAMPLES@" in the command's arguments stands for): skipped when the folder
+# is absent, failed when it is there without one of them.
 function(sonar_add_sample_test name)
   cmake_parse_arguments(T "" "" "SAMPLES;COMMAND" ${ARGN})
   sonar_test_folder()
-  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/needs-samples ${T_SAMPLES} -- ${T_COMMAND})
-  sonar_sample_test(${name})
+  add_test(NAME ${name} COMMAND ${SONAR_NEEDS_SAMPLES} ${T_SAMPLES} -- ${T_COMMAND})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE ${SONAR_SKIP_RETURN_CODE})
 endfunction()
 
 # Runs a Qt test with runtime and configuration folders of its own process.
@@ -72,13 +71,17 @@ set(SONAR_QT_RUN ${CMAKE_SOURCE_DIR}/cmake/run-qt-test)
 
 # Every GoogleTest binary's main: GoogleTest's, with a scratch folder of the
 # process (TEST_TMPDIR) made inside the one CTest gives it.
+# Tests find the samples through common/testing/samples.h.
 add_library(sonar_gtest_main STATIC ${CMAKE_SOURCE_DIR}/common/testing/gtest_scratch_main.cpp)
 target_link_libraries(sonar_gtest_main PUBLIC GTest::gtest)
+target_include_directories(sonar_gtest_main PUBLIC ${CMAKE_SOURCE_DIR}/common/testing)
+target_compile_definitions(sonar_gtest_main PUBLIC SONAR_SAMPLES_DEFAULT="${SONAR_SAMPLES_DEFAULT}")
 
 # sonar_add_gtest(NAME LABEL <label> SOURCES ... [LIBS ...] [SAMPLE_TESTS filter] [QT])
 # One GoogleTest binary registered as one CTest test carrying the subsystem
 # label. SAMPLE_TESTS (a --gtest_filter pattern) names its tests that read
-# ../shared/samples: they run as the test NAME_samples, skipped without them.
+# the real samples: they run apart as the test NAME_samples, through
+# cmake/needs-samples (skipped when the samples folder is absent).
 # QT: run through ${SONAR_QT_RUN} (see sonar_qt_test_home).
 function(sonar_add_gtest name)
   cmake_parse_arguments(T "QT" "LABEL;SAMPLE_TESTS" "SOURCES;LIBS" ${ARGN})
@@ -95,8 +98,9 @@ function(sonar_add_gtest name)
   endif()
   if(T_SAMPLE_TESTS)
     add_test(NAME ${name} COMMAND ${run} --gtest_brief=1 --gtest_filter=-${T_SAMPLE_TESTS})
-    add_test(NAME ${name}_samples COMMAND ${run} --gtest_brief=1 --gtest_filter=${T_SAMPLE_TESTS})
-    sonar_sample_test(${name}_samples)
+    add_test(NAME ${name}_samples COMMAND ${SONAR_NEEDS_SAMPLES} -- ${run} --gtest_brief=1
+        --gtest_filter=${T_SAMPLE_TESTS})
+    set_tests_properties(${name}_samples PROPERTIES SKIP_RETURN_CODE ${SONAR_SKIP_RETURN_CODE})
     list(APPEND tests ${name}_samples)
   else()
     add_test(NAME ${name} COMMAND ${run} --gtest_brief=1)
@@ -106,16 +110,17 @@ function(sonar_add_gtest name)
 endfunction()
 
 # sonar_qt_test_home(NAME LABEL <label> ENV <var>)
-# A test fixture NAME that makes a fresh folder for the runtime and
-# configuration folders of Qt tests, and in <var> the environment that runs
-# them offscreen. Each Qt test runs through ${SONAR_QT_RUN}, which makes those
-# folders per process inside it: two tests never share settings.
+# A test fixture NAME that makes the folder for the runtime and configuration
+# folders of Qt tests, and in <var> the environment that runs them offscreen.
+# Each Qt test runs through ${SONAR_QT_RUN}, which makes those folders per
+# process inside it and removes its own: two tests never share settings, and
+# no run removes a folder another run may be using.
 # QTEST_FUNCTION_TIMEOUT (each test function's bound) follows the timeout scale.
 function(sonar_qt_test_home name)
   cmake_parse_arguments(T "" "LABEL;ENV" "" ${ARGN})
   sonar_test_folder()
   set(home ${CMAKE_CURRENT_BINARY_DIR}/qt-test-home)
-  add_test(NAME ${name} COMMAND sh -c "rm -rf '${home}' && mkdir -p '${home}'")
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E make_directory ${home})
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" FIXTURES_SETUP ${name})
   math(EXPR function_ms "120000 * ${SONAR_TIMEOUT_SCALE}")
   set(${T_ENV} "QT_QPA_PLATFORM=offscreen;SONAR_QT_HOME=${home};QTEST_FUNCTION_TIMEOUT=${function_ms}" PARENT_SCOPE)

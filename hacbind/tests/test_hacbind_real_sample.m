@@ -1,10 +1,8 @@
 % The real EK60 recording converted to HAC opens and reads to its end, one
 % ping fan per ping number, seen by every binding of the process.
-sample = getenv('HACBIND_REAL_SAMPLE');
-if isempty(sample) || ~exist(sample, 'file')
-  printf('SKIPPED: real HAC sample not found (%s)\n', sample);
-  return;
-end
+% HACBIND_REAL_SAMPLE: the sample's path inside the samples folder.
+sample = fullfile(getenv('SONAR_SAMPLES_DIR'), getenv('HACBIND_REAL_SAMPLE'));
+assert(exist(sample, 'file') == 2, ['sample missing: ' sample]);
 function t = fan_time(f)
   t = f.m_meanTimeCPU + f.m_meanTimeFraction * 0.0001;
 end

@@ -67,14 +67,13 @@ function round_trip(source, root, tag)
   assert(isequal(file_bytes(written_file(second, 'rt_')), file_bytes(copy)), [tag ': the copy of the copy differs']);
 end
 
-% With HACBIND_REAL_SAMPLE (a test of its own) only the real sample's round trip.
+% With HACBIND_REAL_SAMPLE (a test of its own: the sample's path inside the
+% samples folder) only the real sample's round trip.
 if ~isempty(sample)
-  if ~exist(sample, 'file')
-    printf('SKIPPED: real HAC sample not found (%s)\n', sample);
-  else
-    round_trip(sample, root, 'sample');
-    assert(pvPingFanCount() == 316);
-  end
+  sample = fullfile(getenv('SONAR_SAMPLES_DIR'), sample);
+  assert(exist(sample, 'file') == 2, ['sample missing: ' sample]);
+  round_trip(sample, root, 'sample');
+  assert(pvPingFanCount() == 316);
   confirm_recursive_rmdir(false, 'local');
   rmdir(root, 's');
   return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "KernelTestSupport.h"
+#include "samples.h"
 
 using namespace kerneltest;
 
@@ -65,16 +66,16 @@ struct FieldCase {
 
 TEST(RealSampleDecoding, FieldsFollowTheTupleTables)
 {
-    if (!std::filesystem::exists(HAC_SAMPLE_FILE))
-        GTEST_SKIP() << "sample file absent: " << HAC_SAMPLE_FILE;
+    const std::string sample = sonar::testing::samplePath("hac/D20150510-T202221.hac");
+    ASSERT_TRUE(std::filesystem::exists(sample)) << "sample missing: " << sample;
     recordLog();
     setChunk(1000);
-    const Tuples t = walk(HAC_SAMPLE_FILE);
+    const Tuples t = walk(sample);
     ASSERT_EQ(t.offsets.count(2100), 1u);
     ASSERT_EQ(t.offsets.count(4000), 1u);
     ASSERT_EQ(t.offsets.count(10090), 1u);
     ASSERT_EQ(t.offsets.count(10140), 0u) << "no attitude tuple in this file";
-    open(HAC_SAMPLE_FILE);
+    open(sample);
     readAll();
     Sounder* s = sounders().GetSounder(0);
     ASSERT_NE(s, nullptr);

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "KernelTestSupport.h"
+#include "samples.h"
 
 using namespace kerneltest;
 using namespace hacfixture;
@@ -569,9 +570,9 @@ TEST_F(ReaderTest, BadFileInsideARunIsSkippedOnce)
 // target tuples with one target each.
 TEST_F(ReaderTest, RealEk60SampleReadsToItsEnd)
 {
-    if (!std::filesystem::exists(HAC_SAMPLE_FILE))
-        GTEST_SKIP() << "sample file absent: " << HAC_SAMPLE_FILE;
-    open(HAC_SAMPLE_FILE);
+    const std::string sample = sonar::testing::samplePath("hac/D20150510-T202221.hac");
+    ASSERT_TRUE(std::filesystem::exists(sample)) << "sample missing: " << sample;
+    open(sample);
     ReaderCtrl::getInstance()->ReadSounderConfig();
     ASSERT_EQ(sounders().GetNbSounder(), 1u);
     Sounder* s = sounders().GetSounder(0);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "KernelTestSupport.h"
+#include "samples.h"
 
 using namespace kerneltest;
 
@@ -124,10 +125,10 @@ TEST_F(WriterTest, FixturesReadBackUnchanged)
 
 TEST_F(WriterTest, RealSampleReadsBackUnchanged)
 {
-    if (!std::filesystem::exists(HAC_SAMPLE_FILE))
-        GTEST_SKIP() << "sample file absent: " << HAC_SAMPLE_FILE;
+    const std::string sample = sonar::testing::samplePath("hac/D20150510-T202221.hac");
+    ASSERT_TRUE(std::filesystem::exists(sample)) << "sample missing: " << sample;
     setChunk(100);
-    roundTrip(HAC_SAMPLE_FILE, fixtureDir() + "/out-sample");
+    roundTrip(sample, fixtureDir() + "/out-sample");
 }
 
 TEST_F(WriterTest, UncreatableFileDisablesTheOutput)

@@ -59,9 +59,9 @@ int main(int argc, char** argv) {
 
     try {
         // One name in two folders: the transcripts name the file.
-        writeFile(dir + "/le/displays.all", buildEmFile(everyDisplay(), EmOrder::Little));
-        writeFile(dir + "/be/displays.all", buildEmFile(everyDisplay(), EmOrder::Big));
-        writeFile(dir + "/damaged.all", cut);
+        replaceFile(dir + "/le/displays.all", buildEmFile(everyDisplay(), EmOrder::Little));
+        replaceFile(dir + "/be/displays.all", buildEmFile(everyDisplay(), EmOrder::Big));
+        replaceFile(dir + "/damaged.all", cut);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -11,6 +11,7 @@
 #include "em_fixture.h"
 #include "em_handler.h"
 #include "s7k_fixture.h"
+#include "samples.h"
 
 using namespace daskel;
 using namespace daskel::fixture;
@@ -426,15 +427,13 @@ TEST(CEM3Handler, LongInstallationFieldKeepsItsFirst4095Characters) {
 }
 
 TEST(CEM3Handler, SamplesListEveryDatagramWithoutSyncError) {
-    const std::string dir = std::string(SONAR_SAMPLES_DIR) + "/all/";
+    const std::string dir = sonar::testing::samplePath("all/");
     const char* files[] = {"0200_MBES_EM122_20150203_010431_Supporter_GA4430.all",
                            "0243_P007_MBES_EM122_20150207_044356_Supporter_GA4430.all",
                            "nbp1403-filtered-em120.mb56.all"};
     for (const char* name : files) {
         const std::string path = dir + name;
-        if (access(path.c_str(), R_OK) != 0) {
-            GTEST_SKIP() << "sample absent: " << path;
-        }
+        ASSERT_EQ(access(path.c_str(), R_OK), 0) << "sample missing: " << path;
         // The datagrams counted by walking the length words, apart from the reader.
         std::FILE* f = std::fopen(path.c_str(), "rb");
         ASSERT_TRUE(f);

@@ -13,6 +13,7 @@
 #include "em_format.h"
 #include "em_view.h"
 #include "s7k_fixture.h"
+#include "samples.h"
 
 using namespace daskel;
 using namespace daskel::fixture;
@@ -571,16 +572,14 @@ TEST(CEM3Daskel, RegisteredForAllAndEm3WithoutCopy) {
 }
 
 TEST(CEM3Daskel, SamplesShowEveryDatagramAndABeamLineForEveryBeam) {
-    const std::string dir = std::string(SONAR_SAMPLES_DIR) + "/all/";
+    const std::string dir = sonar::testing::samplePath("all/");
     const char* files[] = {"0200_MBES_EM122_20150203_010431_Supporter_GA4430.all",
                            "0243_P007_MBES_EM122_20150207_044356_Supporter_GA4430.all",
                            "nbp1403-filtered-em120.mb56.all"};
     size_t depth = 0, rawRange = 0;
     for (const char* name : files) {
         const std::string path = dir + name;
-        if (access(path.c_str(), R_OK) != 0) {
-            GTEST_SKIP() << "sample absent: " << path;
-        }
+        ASSERT_EQ(access(path.c_str(), R_OK), 0) << "sample missing: " << path;
         Opened o(path);
         EXPECT_TRUE(o.ok);
         EXPECT_TRUE(o.prompt.messages.empty());

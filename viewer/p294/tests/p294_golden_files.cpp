@@ -1,10 +1,13 @@
 // Writes the P2/94 file whose daskel-dump transcripts are kept as golden files.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "p294_fixture.h"
-#include "raw_fixture.h"
+#include "s7k_fixture.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -12,5 +15,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::create_directories(argv[1]);
-    return daskel::fixture::writeTextFile(std::string(argv[1]) + "/sample.294", daskel::fixture::sampleP294File()) ? 0 : 1;
+    const std::string text = daskel::fixture::sampleP294File();
+    try {
+        daskel::fixture::replaceFile(std::string(argv[1]) + "/sample.294", std::vector<uint8_t>(text.begin(), text.end()));
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
 }

@@ -1,9 +1,8 @@
 # Runs daskel-dump on one file and compares its transcript with a golden file.
-# -DDUMP=... -DINPUT=... -DGOLDEN=... [-DARGS=--raw] [-DSKIP_ABSENT=1]
+# -DDUMP=... -DINPUT=... -DGOLDEN=... [-DARGS=--raw]
 # [-DBY_NAME=1: run in the input's folder and name it without its path]
-if(SKIP_ABSENT AND NOT EXISTS "${INPUT}")
-  message("input absent, skipped: ${INPUT}")
-  return()
+if(NOT EXISTS "${INPUT}")
+  message(FATAL_ERROR "input missing: ${INPUT}")
 endif()
 set(input "${INPUT}")
 set(run_dir "${CMAKE_CURRENT_BINARY_DIR}")

@@ -66,14 +66,14 @@ int main(int argc, char** argv) {
     cut.resize(cut.size() - 100);
 
     try {
-        writeFile(dir + "/mixed.s7k", build7kFile(mixed));
-        writeFile(dir + "/damaged.s7k", build7kFile(damaged));
-        writeFile(dir + "/cut.s7k", cut);
+        replaceFile(dir + "/mixed.s7k", build7kFile(mixed));
+        replaceFile(dir + "/damaged.s7k", build7kFile(damaged));
+        replaceFile(dir + "/cut.s7k", cut);
         // One small well-formed record of each decoded type.
-        writeFile(dir + "/decoded.s7k", build7kFile(decodedRecords()));
+        replaceFile(dir + "/decoded.s7k", build7kFile(decodedRecords()));
         // The other layouts of the sonar data records: every sample width, both orders.
         const std::vector<WaterColumnBeam> beams = {{5, 3}, {6, 4}};
-        writeFile(dir + "/layouts.s7k",
+        replaceFile(dir + "/layouts.s7k",
                   build7kFile({record7006(2, false, false), record7027(2, 18, false), record7027(1, 22, false),
                                record7007(21, 2), record7007(2, 4), record7057(2, 8), record7057(1, 3),
                                record7041(2, {2, 3}), record7068(1, 2, 2), record7008(beams, 0, 2, false),

@@ -17,6 +17,7 @@
 #include "daskel/Testing.h"
 #include "s7k_fixture.h"
 #include "s7k_handler.h"
+#include "samples.h"
 
 using namespace daskel;
 using daskel::fixture::S7kRecord;
@@ -382,8 +383,8 @@ TEST(C7kData, ChecksumCoversEveryByteBeforeIt) {
 
 TEST(C7kHandler, ConverterWrittenSampleFailsItsFirstHeader) {
     // Every record of this sample carries a time of ten zero bytes: day 0 fails the header test.
-    const std::string path = std::string(SONAR_SAMPLES_DIR) + "/s7k/TN136HS.309.snipped.mb88.s7k";
-    if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << "sample absent: " << path;
+    const std::string path = sonar::testing::samplePath("s7k/TN136HS.309.snipped.mb88.s7k");
+    ASSERT_EQ(access(path.c_str(), R_OK), 0) << "sample missing: " << path;
     C7kHandler h;
     RecordingPrompt prompt;
     NullProgress progress;

@@ -12,6 +12,7 @@
 #include "s7k_format.h"
 #include "s7k_list.h"
 #include "s7k_view.h"
+#include "samples.h"
 
 using namespace daskel;
 using daskel::fixture::S7kRecord;
@@ -351,8 +352,8 @@ TEST(C7kDaskel, RegisteredForS7kPaths) {
 }
 
 TEST(C7kDaskel, ConverterWrittenSampleListsNothing) {
-    const std::string path = std::string(SONAR_SAMPLES_DIR) + "/s7k/TN136HS.309.snipped.mb88.s7k";
-    if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << "sample absent: " << path;
+    const std::string path = sonar::testing::samplePath("s7k/TN136HS.309.snipped.mb88.s7k");
+    ASSERT_EQ(access(path.c_str(), R_OK), 0) << "sample missing: " << path;
     Opened o(path);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.prompt.messages, std::vector<std::string>{"Invalid 7k record header"});

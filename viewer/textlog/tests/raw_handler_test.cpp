@@ -13,6 +13,7 @@
 #include "daskel/Testing.h"
 #include "raw_fixture.h"
 #include "raw_handler.h"
+#include "samples.h"
 
 using namespace daskel;
 using daskel::fixture::crlfLines;
@@ -185,9 +186,9 @@ TEST(CRawHandler, BinaryDataReadsAsBoundedLines) {
 
 TEST(CRawHandler, AnEchosounderRecordingReadsSafely) {
     // A binary recording of another system: whatever it shows, it reads whole and bounded.
-    const std::string path = std::string(SONAR_SAMPLES_DIR) + "/hac/D20150510-T202221.hac";
+    const std::string path = sonar::testing::samplePath("hac/D20150510-T202221.hac");
     std::ifstream in(path, std::ios::binary);
-    if (!in) GTEST_SKIP() << "sample absent: " << path;
+    ASSERT_TRUE(in) << "sample missing: " << path;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     CRawHandler handler;
     RecordingPrompt prompt;

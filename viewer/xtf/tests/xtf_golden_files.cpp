@@ -13,9 +13,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    writeFile(dir + "/views.xtf", buildXtfFile(viewsFileHeader(), viewsPackets()));
-    writeFile(dir + "/damaged.xtf", buildXtfFile(XtfFileHeader{}, damagedPackets()));
+    replaceFile(dir + "/views.xtf", buildXtfFile(viewsFileHeader(), viewsPackets()));
+    replaceFile(dir + "/damaged.xtf", buildXtfFile(XtfFileHeader{}, damagedPackets()));
     // No packet at all: the header row alone.
-    writeFile(dir + "/empty.xtf", buildXtfFile(XtfFileHeader{}, {}));
+    replaceFile(dir + "/empty.xtf", buildXtfFile(XtfFileHeader{}, {}));
     return 0;
 }

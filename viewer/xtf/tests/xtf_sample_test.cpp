@@ -7,13 +7,14 @@
 #include "xtf_handler.h"
 #include "xtf_packets.h"
 #include "xtf_test_util.h"
+#include "samples.h"
 
 using namespace daskel;
 using namespace xtftest;
 
 namespace {
 
-const std::string kSample = std::string(SONAR_SAMPLES_DIR) + "/xtf/scotsman-iver2.xtf";
+const std::string kSample = sonar::testing::samplePath("xtf/scotsman-iver2.xtf");
 
 std::vector<uint8_t> readWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -24,7 +25,7 @@ std::vector<uint8_t> readWhole(const std::string& path) {
 
 TEST(XtfSample, ReadsToItsEndWithEverySonarPacketNumberedAndKept) {
     std::ifstream probe(kSample);
-    if (!probe) GTEST_SKIP() << "sample absent: " << kSample;
+    ASSERT_TRUE(probe) << "sample missing: " << kSample;
     ScopedTimeZone tz("UTC0");
     const std::vector<uint8_t> file = readWhole(kSample);
 

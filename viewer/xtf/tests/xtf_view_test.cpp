@@ -14,6 +14,7 @@
 #include "xtf_format.h"
 #include "xtf_test_util.h"
 #include "xtf_view.h"
+#include "samples.h"
 
 using namespace daskel;
 using namespace daskel::fixture;
@@ -313,9 +314,9 @@ TEST(XtfView, RowKindsByExactText) {
 // "SideScan Record" without a note. With Show Raw the one-byte walk finds the second channel's
 // header inside the first channel's two-byte samples, so the channel numbers decide the message.
 TEST(XtfView, RealSampleShowsEverySonarPacket) {
-    const std::string sample = std::string(SONAR_SAMPLES_DIR) + "/xtf/scotsman-iver2.xtf";
+    const std::string sample = sonar::testing::samplePath("xtf/scotsman-iver2.xtf");
     std::ifstream in(sample, std::ios::binary);
-    if (!in) GTEST_SKIP() << "sample absent: " << sample;
+    ASSERT_TRUE(in) << "sample missing: " << sample;
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ScopedTimeZone tz("UTC0");
     Opened opened(sample, true);
