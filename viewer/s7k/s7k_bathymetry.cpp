@@ -34,9 +34,6 @@ const FieldRow k7027Fields[] = {
     {31, FieldType::Degrees, "Tx Angle"},
 };
 
-// Bytes a 7027 entry's row reads (offsets 0 to 15), whatever the entry size.
-constexpr uint64_t k7027EntryReads = 16;
-
 // The optional data block of 7006 and 7027, from the block's start.
 const FieldRow kBathymetryOptionalFields[] = {
     {0, FieldType::F32, "Frequency"},
@@ -181,10 +178,9 @@ void C7kDaskel::ShowRecord7027(CBaseDaskel& out, const BoundedReader& r, const S
     TableHeader(out, "Beam#\tRange\t\tAngle\t\tFlags\tQuality\tUncert\tStrength", "\n\tsample\t\tDegrees\t\t");
     // Offsets 0 to 15 of an entry are read whatever its size. Sizes 1 to 15 give
     // overlapping entries, each starting on new bytes; size 0 reads the same 16 bytes
-    // every row, so the budget counts 16 bytes a row.
+    // every row, so its rows read nothing new once the first is held.
     const uint64_t entries = kData + 99;
-    const uint64_t rowBytes = entrySize == 0 ? k7027EntryReads : entrySize;
-    const RowBudget budget(r, n > 0 ? static_cast<uint64_t>(n) : 0, entries, rowBytes);
+    const RowBudget budget(r, n > 0 ? static_cast<uint64_t>(n) : 0, entries, entrySize);
     for (uint64_t i = 0; i < budget.rows(); ++i) {
         const uint64_t at = entries + i * entrySize;
         const uint16_t beam = r.u16(at);
@@ -199,7 +195,7 @@ void C7kDaskel::ShowRecord7027(CBaseDaskel& out, const BoundedReader& r, const S
                              static_cast<unsigned>(quality), static_cast<double>(uncertainty),
                              static_cast<double>(strength)));
     }
-    budget.end();
+    budget.end(out);
     const uint64_t block = OptionalDataOffset(r);
     if (block != 0) ShowBathymetryOptionalData(out, r, block, n);
 }

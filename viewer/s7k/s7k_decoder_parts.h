@@ -55,22 +55,27 @@ inline void AppendU16Blank(std::string& row, const BoundedReader& r, uint64_t at
     row += Format("%5d ", static_cast<int>(r.u16(at)));
 }
 
-// Rows that read no bytes at all (a 7068 row without beams) stop after this many.
-constexpr uint64_t kRowsReadingNothing = 65536;
+// Rows that read no new bytes (a 7068 row without beams, every row of a 7027 entry size 0)
+// stop after this many.
+constexpr uint64_t kRowsReadingNothingNew = 65536;
 
 // A table of `count` rows whose row i reads `rowBytes` bytes from offset + i * rowBytes;
-// rowBytes 0: the rows read nothing, and at most kRowsReadingNothing are shown. Loop over
-// rows(), then call end(): a count larger than that ends the display with the note.
+// rowBytes 0: the rows read no new bytes, and at most kRowsReadingNothingNew are shown.
+// Loop over rows(), then call end(): past the rows held a larger count ends the display
+// with the record's note; past the cap it notes the rows shown and the display goes on.
 class RowBudget {
 public:
     RowBudget(const BoundedReader& r, uint64_t count, uint64_t offset, uint64_t rowBytes)
         : m_reader(r),
           m_count(count),
-          m_rows(rowBytes == 0 ? std::min(count, kRowsReadingNothing) : r.rows(count, offset, rowBytes)),
-          m_offset(offset) {}
+          m_rows(rowBytes == 0 ? std::min(count, kRowsReadingNothingNew) : r.rows(count, offset, rowBytes)),
+          m_offset(offset),
+          m_capped(rowBytes == 0) {}
     uint64_t rows() const { return m_rows; }
-    void end() const {
-        if (m_rows < m_count) throw RecordEnds{m_reader.size(), m_offset, 1};
+    void end(CBaseDaskel& out) const {
+        if (m_rows >= m_count) return;
+        if (!m_capped) throw RecordEnds{m_reader.size(), m_offset, 1};
+        out.AddText("-- " + std::to_string(m_rows) + " of " + std::to_string(m_count) + " rows shown --\r\n");
     }
 
 private:
@@ -78,6 +83,7 @@ private:
     uint64_t m_count;
     uint64_t m_rows;
     uint64_t m_offset;
+    bool m_capped;
 };
 
 }  // namespace daskel::s7k_parts

@@ -182,7 +182,7 @@ void C7kDaskel::ShowRecord7068(CBaseDaskel& out, const BoundedReader& r, const S
     out.AddLabel(HeaderLine("", "[Am%5dPh] \t", beams));
     LineBreak(out);
     // Rows run sample by sample, row by row; with no beams a row reads nothing, so
-    // the budget stops them after kRowsReadingNothing.
+    // the budget stops them after kRowsReadingNothingNew.
     const uint64_t rowCount = samples > 0 ? static_cast<uint64_t>(samples) * rowsPerSample : 0;
     const uint64_t rowBytes = 4 * static_cast<uint64_t>(beams);
     uint64_t at = kData + 22;
@@ -196,7 +196,7 @@ void C7kDaskel::ShowRecord7068(CBaseDaskel& out, const BoundedReader& r, const S
         }
         TableRow(out, text);
     }
-    budget.end();
+    budget.end(out);
     LineBreak(out);
 }
 

@@ -109,9 +109,10 @@ void BM_QtPane(benchmark::State& state) {
 
 // 4 MiB records: 0, a real 7041 (256 beams of 16384 one-byte samples), the baseline;
 // 1, a 7027 of 26-byte entries whose count says 2^31 - 1 and entry size 0; 2, a 7068
-// without beams whose rows number 65535 x (2^31 - 1).
+// without beams whose rows number 65535 x (2^31 - 1). Then 3, a 182-byte 7027 with one
+// 15-byte entry, count 2^31 - 1 and entry size 0 (its rows' 16 bytes are held).
 const std::vector<uint8_t>& fourMiBRecord(int kind) {
-    static std::vector<uint8_t> bytes[3];
+    static std::vector<uint8_t> bytes[4];
     std::vector<uint8_t>& b = bytes[kind];
     if (!b.empty()) return b;
     constexpr size_t kFourMiB = size_t(4) << 20;
@@ -122,10 +123,14 @@ const std::vector<uint8_t>& fourMiBRecord(int kind) {
         r = daskel::fixture::record7027(static_cast<uint32_t>((kFourMiB - 64 - 99 - 4) / 26), 26, false);
         daskel::fixture::setU32(r.data, 14, 0x7FFFFFFFu);
         daskel::fixture::setU32(r.data, 18, 0);
-    } else {
+    } else if (kind == 2) {
         r = daskel::fixture::record7068(0, 0xFFFF, 0x7FFFFFFFu);
+    } else {
+        r = daskel::fixture::record7027(1, 15, false);
+        daskel::fixture::setU32(r.data, 14, 0x7FFFFFFFu);
+        daskel::fixture::setU32(r.data, 18, 0);
     }
-    r.data.resize(std::max(r.data.size(), kFourMiB - 64 - 4), 0x5A);
+    if (kind != 3) r.data.resize(std::max(r.data.size(), kFourMiB - 64 - 4), 0x5A);
     b = daskel::fixture::build7kRecord(r);
     return b;
 }
@@ -147,14 +152,14 @@ void BM_FourMiBRecord(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FourMiBRecord)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FourMiBRecord)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SnprintfFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecordingSink)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QtPane)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Usage: QT_QPA_PLATFORM=offscreen build/viewer/s7k/s7k_display_bench [benchmark flags].
 // First argument 0: beam order, 1: sample order; BM_QtPane's second: 1 to wait for the whole layout.
-// BM_FourMiBRecord/0 is the baseline of /1 and /2 (--benchmark_filter=FourMiB).
+// BM_FourMiBRecord/0 is the baseline of /1, /2 and /3 (--benchmark_filter=FourMiB).
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -55,13 +55,13 @@ inline std::vector<std::string> lines(const std::string& text) {
 }
 
 // Lines of a table's rows: those after the line that starts with `header` and
-// any empty lines that follow it, up to the next empty line or the note.
+// any empty lines that follow it, up to the next empty line or a note.
 inline std::vector<std::string> rowsAfter(const std::string& text, const std::string& header) {
     std::vector<std::string> out;
     bool in = false;
     for (const std::string& line : lines(text)) {
         if (in && out.empty() && line.empty()) continue;
-        if (in && (line.empty() || line.rfind("-- record ends", 0) == 0)) break;
+        if (in && (line.empty() || line.rfind("-- ", 0) == 0)) break;
         if (in) out.push_back(line);
         if (line.rfind(header, 0) == 0) in = true;
     }

@@ -3,6 +3,7 @@
 // bound, the options of carried records, and a full-size water-column record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -287,40 +288,52 @@ TEST(S7kSonarDecoders, EdgeCases) {
 }
 
 // Counts that the record's bytes do not bound. A 7027 entry size of 0 reads the same 16
-// bytes every row: rows as for 16-byte entries, then the note; sizes 1 to 15 keep their
-// overlapping rows while an entry's 16 bytes are held. A 7068 without beams reads nothing:
-// at most 65536 rows, then the note. With beams, rows as the pairs held.
+// bytes every row, and a 7068 without beams reads nothing: once those 16 bytes are held,
+// at most 65536 rows, then a note of the rows shown, and the display goes on. Sizes 1 to
+// 15 keep their overlapping rows while an entry's 16 bytes are held; a 7068 with beams
+// shows the pairs held; both then end with the record's note.
 TEST(S7kSonarDecoders, CountsTheBytesDoNotBound) {
+    enum class Note { None, RecordEnds, RowsShown };
     struct Case {
         const char* name;
-        S7kRecord record;  // 7027 of 219 bytes, entries from record offset 163
-        uint32_t count;    // 7027: N; 7068: K, with R = 0xFFFF unless `rows` says
+        S7kRecord record;
+        uint32_t count;    // 7027: N; 7068: K
         uint32_t entrySize;
-        uint16_t rows;
+        uint16_t rows;     // 7068: R
         size_t expected;
-        bool note;
+        Note note;
     };
-    const S7kRecord r7027 = fixture::record7027(2, 26, false);
+    const S7kRecord r7027 = fixture::record7027(2, 26, false);  // 219 bytes, entries from record offset 163
+    const S7kRecord r7027Short = fixture::record7027(1, 15, false);  // 182 bytes: one entry's 16 bytes held
+    const S7kRecord r7027Bare = fixture::record7027(0, 0, false);    // 167 bytes: no entry held
+    const S7kRecord r7068 = fixture::record7068(0, 1, 1);
+    ASSERT_EQ(bytesOf(r7027).size(), 219u);
+    ASSERT_EQ(bytesOf(r7027Short).size(), 182u);
+    ASSERT_EQ(bytesOf(r7027Bare).size(), 167u);
     const Case cases[] = {
-        {"7027, E = 0, N = 3", r7027, 3, 0, 0, 3, false},
-        {"7027, E = 0, N = 0xFFFF", r7027, 0xFFFF, 0, 0, (219 - 163) / 16 + 1, true},
-        {"7027, E = 0, N = 2^31 - 1", r7027, 0x7FFFFFFF, 0, 0, (219 - 163) / 16 + 1, true},
-        {"7027, E = 0, N negative", r7027, 0xFFFFFFFF, 0, 0, 0, false},
-        {"7027, E = 1, N = 2^31 - 1", r7027, 0x7FFFFFFF, 1, 0, (219 - 163 - 16) / 1 + 1, true},
-        {"7027, E = 15, N = 2^31 - 1", r7027, 0x7FFFFFFF, 15, 0, (219 - 163 - 16) / 15 + 1, true},
-        {"7027, E = 16, N = 2^31 - 1", r7027, 0x7FFFFFFF, 16, 0, (219 - 163 - 16) / 16 + 1, true},
-        {"7068 without beams, R = 1, K = 65536", fixture::record7068(0, 1, 1), 65536, 0, 1, 65536, false},
-        {"7068 without beams, R = 1, K = 65537", fixture::record7068(0, 1, 1), 65537, 0, 1, 65536, true},
-        {"7068 without beams, R = 0xFFFF, K = 2^31 - 1", fixture::record7068(0, 1, 1), 0x7FFFFFFF, 0, 0xFFFF, 65536,
-         true},
-        {"7068 without beams, K negative", fixture::record7068(0, 1, 1), 0xFFFFFFFF, 0, 0xFFFF, 0, false},
+        {"7027, E = 0, N = 3", r7027, 3, 0, 0, 3, Note::None},
+        {"7027 of 182 bytes, E = 0, N = 3", r7027Short, 3, 0, 0, 3, Note::None},
+        {"7027, E = 0, N = 65536", r7027, 65536, 0, 0, 65536, Note::None},
+        {"7027, E = 0, N = 65537", r7027, 65537, 0, 0, 65536, Note::RowsShown},
+        {"7027 of 182 bytes, E = 0, N = 2^31 - 1", r7027Short, 0x7FFFFFFF, 0, 0, 65536, Note::RowsShown},
+        {"7027 of 167 bytes, E = 0, N = 3", r7027Bare, 3, 0, 0, 0, Note::RecordEnds},
+        {"7027, E = 0, N negative", r7027, 0xFFFFFFFF, 0, 0, 0, Note::None},
+        {"7027, E = 1, N = 2^31 - 1", r7027, 0x7FFFFFFF, 1, 0, (219 - 163 - 16) / 1 + 1, Note::RecordEnds},
+        {"7027, E = 15, N = 2^31 - 1", r7027, 0x7FFFFFFF, 15, 0, (219 - 163 - 16) / 15 + 1, Note::RecordEnds},
+        {"7027, E = 16, N = 2^31 - 1", r7027, 0x7FFFFFFF, 16, 0, (219 - 163 - 16) / 16 + 1, Note::RecordEnds},
+        {"7068 without beams, R = 2, K = 32768", r7068, 32768, 0, 2, 65536, Note::None},
+        {"7068 without beams, R = 1, K = 65537", r7068, 65537, 0, 1, 65536, Note::RowsShown},
+        {"7068 without beams, R = 0xFFFF, K = 2^31 - 1", r7068, 0x7FFFFFFF, 0, 0xFFFF, 65536, Note::RowsShown},
+        {"7068 without beams, K negative", r7068, 0xFFFFFFFF, 0, 0xFFFF, 0, Note::None},
         // Three pairs, and the checksum's four bytes read as a fourth.
-        {"7068 with one beam, R = 0xFFFF, K = 2^31 - 1", fixture::record7068(1, 1, 3), 0x7FFFFFFF, 0, 0xFFFF, 4, true},
+        {"7068 with one beam, R = 0xFFFF, K = 2^31 - 1", fixture::record7068(1, 1, 3), 0x7FFFFFFF, 0, 0xFFFF, 4,
+         Note::RecordEnds},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         S7kRecord r = c.record;
-        if (r.type == 7027) {
+        const bool is7027 = r.type == 7027;
+        if (is7027) {
             fixture::setU32(r.data, 14, c.count);
             fixture::setU32(r.data, 18, c.entrySize);
         } else {
@@ -328,19 +341,40 @@ TEST(S7kSonarDecoders, CountsTheBytesDoNotBound) {
             fixture::setU32(r.data, 16, c.count);
         }
         const std::vector<uint8_t> bytes = bytesOf(r);
-        if (r.type == 7027) {
-            ASSERT_EQ(bytes.size(), 219u);
-        }
         Pane p;
         const std::string text = p.show(bytes);
         const std::string section = dataSection(text);
-        const std::vector<std::string> rows =
-            r.type == 7027 ? rowsAfter(section, "Beam#") : linesStarting(section, "Range");
+        const std::vector<std::string> rows = is7027 ? rowsAfter(section, "Beam#") : linesStarting(section, "Range");
         EXPECT_EQ(rows.size(), c.expected);
-        const std::string note = "-- record ends after " + std::to_string(bytes.size()) + " bytes --\r\n";
-        EXPECT_EQ(endsWith(text, note), c.note);
+        // Rows that read the same entry show the same text.
+        if (is7027 && c.entrySize == 0 && !rows.empty()) {
+            EXPECT_EQ(static_cast<size_t>(std::count(rows.begin(), rows.end(), rows.front())), rows.size());
+        }
+        // The rows the record claims: N, or K x R in 64 bits.
+        const uint64_t claimed = is7027 ? c.count : uint64_t{c.count} * c.rows;
+        const std::string rowsShown =
+            "-- " + std::to_string(c.expected) + " of " + std::to_string(claimed) + " rows shown --\r\n";
+        const std::string recordEnds = "-- record ends after " + std::to_string(bytes.size()) + " bytes --\r\n";
+        EXPECT_EQ(endsWith(text, recordEnds), c.note == Note::RecordEnds);
+        // After the rows-shown note the 7027 has no optional data; the 7068 ends with its line break.
+        EXPECT_EQ(endsWith(text, rowsShown + (is7027 ? "" : "\r\n")), c.note == Note::RowsShown);
         EXPECT_EQ(text.find("-- record ends"), text.rfind("-- record ends"));
+        EXPECT_EQ(text.find(" rows shown --"), text.rfind(" rows shown --"));
     }
+}
+
+// A 7027 table stopped after 65536 rows is followed by its optional data block, which
+// runs past the record at its third beam entry.
+TEST(S7kSonarDecoders, OptionalDataFollowTheRowsShownNote) {
+    S7kRecord r = fixture::record7027(2, 26, true);
+    fixture::setU32(r.data, 14, 65537);
+    fixture::setU32(r.data, 18, 0);
+    const std::vector<uint8_t> bytes = bytesOf(r);
+    Pane p;
+    const std::string text = p.show(bytes);
+    EXPECT_TRUE(contains(text, "\r\n-- 65536 of 65537 rows shown --\r\n\r\n--Optional Data--\t\r\nFrequency\t"));
+    EXPECT_EQ(rowsAfter(dataSection(text), "Beam#\tDepth").size(), 2u);
+    EXPECT_TRUE(endsWith(text, "-- record ends after " + std::to_string(bytes.size()) + " bytes --\r\n"));
 }
 
 // Beam, sample and entry counts at extreme values in every new type: the display ends
