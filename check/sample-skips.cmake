@@ -11,13 +11,8 @@
 #   one with a file removed (failed, naming it). Needs the real samples.
 cmake_minimum_required(VERSION 3.21)
 
-# A folder of this run inside WORK: runs at once never share one.
-file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND mktemp -d "${WORK}/run.XXXXXX" OUTPUT_VARIABLE WORK
-    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cannot make a folder in ${WORK}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/RunFolder.cmake)
+sonar_run_folder(WORK "${WORK}")
 execute_process(COMMAND "${CTEST}" --test-dir "${BUILD}" --show-only=json-v1
     OUTPUT_VARIABLE json RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -1,12 +1,7 @@
 # Runs the fuzzer once over its seed corpus and checks that every decoder of the
 # 7k view's table is reached. -DFUZZER=... -DSEEDS=... -DWORK=... -DTABLE=s7k_view.cpp
-# A folder of this run inside WORK: runs at once never share one.
-file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND mktemp -d "${WORK}/run.XXXXXX" OUTPUT_VARIABLE WORK
-    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cannot make a folder in ${WORK}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/RunFolder.cmake)
+sonar_run_folder(WORK "${WORK}")
 execute_process(COMMAND "${SEEDS}" "${WORK}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the seed writer failed (${rc})")
