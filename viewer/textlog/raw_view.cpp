@@ -66,6 +66,11 @@ bool CRawDaskel::FillList() {
     return true;
 }
 
+bool CRawDaskel::ShowsRecord(std::size_t record) const {
+    const std::vector<RawLine>& lines = Lines();
+    return record < lines.size() && lines[record].length != 0;
+}
+
 void CRawDaskel::ShowRecord(std::size_t record) {
     const std::vector<RawLine>& lines = Lines();
     if (record >= lines.size()) return;

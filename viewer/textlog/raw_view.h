@@ -23,8 +23,12 @@ public:
     int FixedListWidth() const override { return kListWidth; }
     // One row per line; every line's number becomes its row.
     bool FillList() override;
+    // An empty line, or a row without a line, leaves the pane as it was.
+    bool ShowsRecord(std::size_t record) const override;
     // The line's display by its record code, then its hex dump when Show Raw is on.
     void ShowRecord(std::size_t record) override;
+    // A selection that shows nothing new leaves the pane where the user scrolled it.
+    bool MovesToTopAfterEverySelection() const override { return false; }
 
     // The display of a line, chosen by its record code.
     void ShowLine(std::string_view line);

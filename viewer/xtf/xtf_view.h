@@ -42,6 +42,8 @@ public:
     // False, with a message box, for a packet whose ping date makes no calendar time,
     // and for a row of no known kind: the pane keeps the record it shows.
     bool PrepareRecord(std::size_t record) override;
+    // A selection that shows nothing new leaves the pane where the user scrolled it.
+    bool MovesToTopAfterEverySelection() const override { return false; }
     // The display of the record's kind; a field past its copy ends it with one note line.
     void ShowRecord(std::size_t record) override;
 

@@ -1,5 +1,5 @@
 // The Qt shell, offscreen: start-up, document manager, recent files, About,
-// Show Raw, Copy and printing.
+// Show Raw, Copy, printing, and where the pane stands after a selection.
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -41,6 +42,8 @@
 #include "daskel/Daskel.h"
 #include "daskel/Formats.h"
 #include "daskel/Testing.h"
+#include "s7k_fixture.h"
+#include "xtf_fixture.h"
 
 using namespace daskel;
 
@@ -91,6 +94,10 @@ public:
 };
 
 int g_documentsMade = 0;
+
+QByteArray Bytes(const std::vector<std::uint8_t>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
 
 // An XTF file of its header alone, holding the file name the window's caption shows.
 QByteArray XtfFileHeader(const QByteArray& storedName) {
@@ -507,6 +514,47 @@ private slots:
             QCOMPARE(view->List()->geometry(), QRect(0, 0, width, client.height()));
             QCOMPARE(view->Pane()->geometry(), QRect(width, 0, client.width() - width, client.height()));
         }
+    }
+
+    // Scrolled down, the pane stays where it is after a selection that shows nothing new,
+    // except in the 7k view, which ends every selection at the pane's top.
+    void aSelectionThatShowsNothingNewKeepsTheScrollOutsideThe7kView_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("row");  // the row selected next; -1 clears the selection
+        QTest::addColumn<bool>("toTop");
+        fixture::XtfPacket undatable = fixture::sonarPacket(fixture::XtfPingHeader{}, {{0, 2, {1, 2}}});
+        undatable.body.at(2) = 13;  // month 13
+        const QByteArray line("372,ECHO1,12:00:01.5,35.2\r\n");
+        const QByteArray records = Bytes(fixture::build7kFile(std::vector<fixture::S7kRecord>(2)));
+        QTest::newRow("7k, no row selected") << "scroll.s7k" << records << -1 << true;
+        QTest::newRow("text log, no row selected") << "scroll.raw" << line + line << -1 << false;
+        QTest::newRow("XTF, a ping date without calendar time")
+            << "scroll.xtf" << Bytes(fixture::buildXtfFile(fixture::XtfFileHeader{}, {undatable})) << 1 << false;
+    }
+    void aSelectionThatShowsNothingNewKeepsTheScrollOutsideThe7kView() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, row);
+        QFETCH(bool, toTop);
+        Start(MakeFile(name, content));
+        QMdiSubWindow* sub = Windows().front();
+        RecordView* view = ViewOf(sub);
+        sub->resize(700, 150);
+        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sub));
+        QScrollBar* bar = view->Pane()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        const int scrolled = bar->value();
+        QVERIFY(scrolled > 0);
+        const QString shown = view->Pane()->toPlainText();
+        if (row < 0) view->List()->clearSelection();
+        else view->List()->selectRow(row);
+        QCoreApplication::processEvents();
+        QCOMPARE(view->Pane()->toPlainText(), shown);
+        QCOMPARE(bar->value(), toTop ? 0 : scrolled);
+        QCOMPARE(m_prompt.messages.size(), std::size_t(row < 0 ? 0 : 1));
     }
 
     void copyPutsTheWholePaneOnTheClipboard() {

@@ -207,15 +207,17 @@ void CBaseDaskel::OnUpdate(CBaseDaskel*, int hint) {
 void CBaseDaskel::OnItemChangedList() {
     if (!m_bInitialised || m_bFilling) return;
     const int row = m_nCurrentRow;
+    bool written = false;
     if (row >= 0 && static_cast<std::size_t>(row) < m_rows.size() && row != m_nSelected) {
         m_nSelected = row;
         const std::size_t record = m_rows[static_cast<std::size_t>(row)].Record();
         if (ShowsRecord(record) && PrepareRecord(record)) {
             ClearText();
             ShowRecord(record);
+            written = true;
         }
     }
-    m_sink.ScrollToTop();
+    if (written || MovesToTopAfterEverySelection()) m_sink.ScrollToTop();
 }
 
 void CBaseDaskel::SelectRow(int row) {

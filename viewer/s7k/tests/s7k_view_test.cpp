@@ -317,6 +317,30 @@ TEST(C7kDaskel, SelectionShowRawAndReload) {
     EXPECT_EQ(o.sink.Text().rfind("Record 1016\r\n", 0), 0u);
 }
 
+// Every selection ends with the pane's caret and scroll position at its top, also one that shows nothing new.
+TEST(C7kDaskel, EverySelectionEndsAtTheTopOfThePane) {
+    Opened o({withData(7000, 4), withData(7004, 4)});
+    const struct {
+        const char* name;
+        int row;
+        bool written;
+    } cases[] = {
+        {"the row already shown", 0, false},
+        {"no row selected", -1, false},
+        {"another record", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        o.view->SelectRow(0);
+        const std::string shown = o.sink.Text();
+        const int clears = o.sink.clears, scrolls = o.sink.scrolls;
+        o.view->SetCurrentRow(c.row);
+        EXPECT_EQ(o.sink.scrolls, scrolls + 1);
+        EXPECT_EQ(o.sink.clears > clears, c.written);
+        EXPECT_EQ(o.sink.Text() == shown, !c.written);
+    }
+}
+
 TEST(C7kDaskel, DocumentWithoutRecords) {
     Opened o(std::vector<S7kRecord>{});
     EXPECT_FALSE(o.ok);

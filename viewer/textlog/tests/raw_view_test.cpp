@@ -292,6 +292,34 @@ TEST(CRawDaskel, ShowRawDumpsTheLineWithItsBreak) {
     EXPECT_NE(text.find("000010  30 31 2e 35 2c 33 35 2e 32 0d 0a", dump), std::string::npos);
 }
 
+// A selection that shows nothing new leaves the pane's text and scroll position as they were;
+// a line written afresh starts at the top.
+TEST(CRawDaskel, ASelectionThatShowsNothingNewKeepsTheScrollPosition) {
+    Opened o(crlfLines({"372,ECHO1,12:00:01.5,35.2", "372,ECHO2,12:00:02.5,36.1", "372,ECHO3,12:00:03.5,37.0"}));
+    ASSERT_EQ(o.view->Rows().size(), 3u);
+    // The reader stores no empty line: the last one is emptied here.
+    o.doc->HandlerAs<CRawHandler>()->lines()[2].length = 0;
+    const struct {
+        const char* name;
+        int row;
+        bool written;
+    } cases[] = {
+        {"the row already shown", 0, false},
+        {"no row selected", -1, false},
+        {"an empty line", 2, false},
+        {"another line", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shown = o.show(0);
+        const int clears = o.sink.clears, scrolls = o.sink.scrolls;
+        o.view->SetCurrentRow(c.row);
+        EXPECT_EQ(o.sink.scrolls, scrolls + (c.written ? 1 : 0));
+        EXPECT_EQ(o.sink.clears > clears, c.written);
+        EXPECT_EQ(o.sink.Text() == shown, !c.written);
+    }
+}
+
 TEST(CRawDaskel, RandomBytesReadListSortAndShowSafely) {
     std::mt19937 random(117);
     for (int round = 0; round < 40; ++round) {

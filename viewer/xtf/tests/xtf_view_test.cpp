@@ -231,6 +231,35 @@ TEST(XtfView, APingDateWithoutCalendarTimeKeepsThePreviousRecord) {
     }
 }
 
+// A selection that shows nothing new leaves the pane's text and scroll position as they were;
+// a record written afresh starts at the top.
+TEST(XtfView, ASelectionThatShowsNothingNewKeepsTheScrollPosition) {
+    XtfPacket undatable = sonarPacket(XtfPingHeader{}, {{0, 2, {1, 2}}});
+    undatable.body.at(2) = 13;  // month 13
+    auto o = OpenPackets({positionPacket(5, 1.0, 2.0, 3.0), attitudePacket(3, 1, 2, 3, 4, 5), undatable});
+    ASSERT_EQ(o->view->Rows().size(), 4u);
+    const struct {
+        const char* name;
+        int row;
+        bool written;
+    } cases[] = {
+        {"the row already shown", 1, false},
+        {"no row selected", -1, false},
+        {"a ping whose date makes no calendar time", 3, false},
+        {"another record", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shown = o->Show(1);
+        const int clears = o->sink.clears, scrolls = o->sink.scrolls;
+        o->view->SetCurrentRow(c.row);
+        EXPECT_EQ(o->sink.scrolls, scrolls + (c.written ? 1 : 0));
+        EXPECT_EQ(o->sink.clears > clears, c.written);
+        EXPECT_EQ(o->sink.Text() == shown, !c.written);
+    }
+    EXPECT_EQ(o->prompt.messages.size(), 1u);
+}
+
 // Every column sorted twice: the header row first, then the keys that the rows show, as unsigned
 // numbers (the packet type by its row text), the second sort giving the first one's order.
 TEST(XtfView, SortingByEachColumnTwice) {

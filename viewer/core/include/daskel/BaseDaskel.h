@@ -82,6 +82,9 @@ public:
     virtual bool PrepareRecord(std::size_t /*record*/) { return true; }
     // Write one record into the pane (the pane is already empty).
     virtual void ShowRecord(std::size_t record);
+    // Whether a selection that writes nothing also puts the pane's caret and scroll
+    // position back at its top; a record written afresh always starts there.
+    virtual bool MovesToTopAfterEverySelection() const { return true; }
 
     // First update after the window exists: title, rows, first record.
     virtual void OnInitialUpdate();
