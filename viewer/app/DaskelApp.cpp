@@ -200,6 +200,7 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
     connect(Action(ID_WINDOW_NEW), &QAction::triggered, &m_app, [this] { m_app.NewWindow(); });
     connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
     connect(Action(ID_WINDOW_TILE_HORZ), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
+    connect(Action(ID_WINDOW_ARRANGE), &QAction::triggered, this, [this] { ArrangeIcons(); });
     connect(Action(ID_APP_ABOUT), &QAction::triggered, &m_app, [this] { m_app.OnAppAbout(); });
 
     auto* toolbar = addToolBar(QStringLiteral("Toolbar"));
@@ -320,7 +321,7 @@ void CMainFrame::UpdateWindowMenu() {
         a->deleteLater();
     }
     m_windowActions.clear();
-    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+    const QList<QMdiSubWindow*> windows = WindowsInMenuOrder();
     if (windows.isEmpty()) return;
     m_windowActions.push_back(m_windowMenu->addSeparator());
     QMdiSubWindow* active = m_mdi->activeSubWindow();
@@ -335,6 +336,35 @@ void CMainFrame::UpdateWindowMenu() {
             m_mdi->setActiveSubWindow(window);
         });
         m_windowActions.push_back(a);
+    }
+}
+
+QList<QMdiSubWindow*> CMainFrame::WindowsInMenuOrder() const { return m_mdi->subWindowList(); }
+
+void CMainFrame::ArrangeIcons() {
+    std::vector<QMdiSubWindow*> icons;
+    // A shaded window is minimised too, but rolled up in place rather than an icon.
+    for (QMdiSubWindow* sub : WindowsInMenuOrder())
+        if (!sub->isHidden() && sub->isMinimized() && !sub->isShaded()) icons.push_back(sub);
+    // Taken now, not remembered: the area may have been resized since the last arrangement.
+    const QRect area = m_mdi->viewport()->rect();
+    int bottom = area.bottom() + 1;
+    for (std::size_t first = 0; first < icons.size();) {
+        // A row takes icons while they fit across, and at least one.
+        std::size_t end = first;
+        int width = 0, height = 0;
+        while (end < icons.size() && (end == first || width + icons[end]->width() <= area.width())) {
+            width += icons[end]->width();
+            height = std::max(height, icons[end]->height());
+            ++end;
+        }
+        int x = area.left();
+        for (std::size_t i = first; i < end; ++i) {
+            icons[i]->move(x, bottom - icons[i]->height());
+            x += icons[i]->width();
+        }
+        bottom -= height;
+        first = end;
     }
 }
 

@@ -55,8 +55,13 @@ public:
     // Gives a new window its place and size: each one a title bar lower and further right
     // than the one before, back at the top left when it would leave the visible area.
     void PlaceNewWindow(QMdiSubWindow* window, QSize wanted);
+    // Lines the minimised windows up along the bottom of the area, left to right in the Window
+    // menu's order, each full row pushing the next one up; other windows stay where they are.
+    void ArrangeIcons();
 
 private:
+    // The open windows in the order the Window menu lists them.
+    QList<QMdiSubWindow*> WindowsInMenuOrder() const;
     QAction* MakeAction(int id, const QString& text, const QString& tip);
     void BuildMenus();
     CDaskelApp& m_app;

@@ -746,6 +746,58 @@ private slots:
         QCOMPARE(first->geometry(), placed);
     }
 
+    void arrangeIconsLinesThemUpAlongTheBottom_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QList<QPoint>>("cells");  // each icon's column and row, row 0 at the bottom
+        QTest::newRow("wider") << QSize(1100, 650) << QList<QPoint>{{0, 0}, {1, 0}};
+        QTest::newRow("smaller") << QSize(640, 420) << QList<QPoint>{{0, 0}, {1, 0}};
+        QTest::newRow("narrower than two icons") << QSize(300, 420) << QList<QPoint>{{0, 0}, {0, 1}};
+    }
+    void arrangeIconsLinesThemUpAlongTheBottom() {
+        QFETCH(QSize, area);
+        QFETCH(QList<QPoint>, cells);
+        Start(MakeFile("icons0.tst", "1\n"));
+        for (int i = 1; i < 3; ++i)
+            QVERIFY(m_app->OpenDocumentFile(MakeFile(QStringLiteral("icons%1.tst").arg(i), "1\n")));
+        CMainFrame* frame = m_app->MainFrame();
+        QWidget* viewport = frame->MdiArea()->viewport();
+        const QList<QMdiSubWindow*> windows = Windows();
+        QCOMPARE(windows.size(), 3);
+        // The last window minimised first: the menu's order, not the minimising order, counts.
+        windows[2]->showMinimized();
+        windows[0]->showMinimized();
+        QMdiSubWindow* open = windows[1];
+        const QList<QMdiSubWindow*> icons{windows[0], windows[2]};
+        const QSize iconSize = icons[0]->size();
+        QCOMPARE(icons[1]->size(), iconSize);
+        QAction* arrange = frame->Action(57649);
+        QVERIFY(frame->WindowMenu()->actions().contains(arrange));  // the one command behind the menu item
+        QVERIFY(arrange->isEnabled());
+        // Once in the first area, then again once the area is resized.
+        const struct { QSize size; QList<QPoint> cells; } passes[] = {{viewport->size(), {{0, 0}, {1, 0}}},
+                                                                      {area, cells}};
+        for (const auto& pass : passes) {
+            const QSize size = pass.size;
+            const QList<QPoint>& at = pass.cells;
+            frame->resize(frame->size() + size - viewport->size());
+            QTRY_COMPARE(viewport->size(), size);
+            auto placed = [&](int i) {
+                return QRect(QPoint(at[i].x() * iconSize.width(), size.height() - (at[i].y() + 1) * iconSize.height()),
+                             iconSize);
+            };
+            icons[0]->move(size.width() / 2, size.height() / 3);  // dragged away by hand
+            QVERIFY(icons[0]->geometry() != placed(0));
+            const QRect kept = open->geometry();
+            arrange->trigger();
+            for (int i = 0; i < icons.size(); ++i) {
+                QVERIFY(icons[i]->isMinimized());
+                QCOMPARE(icons[i]->geometry(), placed(i));
+            }
+            QVERIFY(!open->isMinimized());
+            QCOMPARE(open->geometry(), kept);
+        }
+    }
+
     void namesWithAmpersandsShowAsWrittenInMenus_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("stored");  // XTF: the caption is the name its header holds
