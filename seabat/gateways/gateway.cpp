@@ -9,6 +9,17 @@
 
 namespace seabat::gateway {
 
+namespace {
+
+// The one text of an input holding too few elements.
+void tooFewText(char* text, std::size_t size, int pos, const char* name, std::size_t need, std::size_t have)
+{
+    std::snprintf(text, size, "Input %d (%s) must hold at least %zu %s; it holds %zu.", pos, name, need,
+                  need == 1 ? "element" : "elements", have);
+}
+
+}  // namespace
+
 void checkInputs(const char* function, int nrhs, const mxArray* const* prhs, const ArgSpec* table, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -39,8 +50,7 @@ void checkInputs(const char* function, int nrhs, const mxArray* const* prhs, con
                 const std::size_t other = mexutil::vectorLength(prhs[spec.sameLengthAs]);
                 need = other > need ? other : need;
             }
-            std::snprintf(text, sizeof text, "Input %d (%s) must hold at least %zu elements; it holds %zu.", pos,
-                          spec.name, need, mexutil::elementCount(prhs[i]));
+            tooFewText(text, sizeof text, pos, spec.name, need, mexutil::elementCount(prhs[i]));
             break;
         }
         case mexutil::ArgFault::None:
@@ -78,8 +88,7 @@ void requireElements(const char* function, const mxArray* const* prhs, int index
     if (have >= need)
         return;
     char text[256];
-    std::snprintf(text, sizeof text, "Input %d (%s) must hold at least %zu elements; it holds %zu.", index + 1, name,
-                  need, have);
+    tooFewText(text, sizeof text, index + 1, name, need, have);
     const std::string id = std::string("seabat:") + function + ":" + name;
     mexutil::raiseError(id.c_str(), text);
 }

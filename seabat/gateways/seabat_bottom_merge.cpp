@@ -20,12 +20,12 @@ seabat::DetectionState g_state;
 
 // The six per-beam inputs are measured against N once it is known.
 const seabat::gateway::ArgSpec kInputs[] = {
-    {"ampRange", seabat::gateway::ArgClass::Double, 1},
-    {"ampQuality", seabat::gateway::ArgClass::Double, 1},
-    {"phaseRange", seabat::gateway::ArgClass::Double, 1},
-    {"phaseQuality", seabat::gateway::ArgClass::Double, 1},
-    {"phaseSlope", seabat::gateway::ArgClass::Double, 1},
-    {"phaseResidual", seabat::gateway::ArgClass::Double, 1},
+    {"ampRange", seabat::gateway::ArgClass::Double, 0},
+    {"ampQuality", seabat::gateway::ArgClass::Double, 0},
+    {"phaseRange", seabat::gateway::ArgClass::Double, 0},
+    {"phaseQuality", seabat::gateway::ArgClass::Double, 0},
+    {"phaseSlope", seabat::gateway::ArgClass::Double, 0},
+    {"phaseResidual", seabat::gateway::ArgClass::Double, 0},
     {"sampleRate", seabat::gateway::ArgClass::Double, 1},
     {"pulseLength", seabat::gateway::ArgClass::Double, 1},
 };
@@ -44,8 +44,9 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const char* fn = "seabat_bottom_merge";
     gateway::checkInputs(fn, nrhs, prhs, kInputs, static_cast<int>(std::size(kInputs)));
     const std::uint32_t n = gateway::countOf(fn, 0, "ampRange", beamCountOf(prhs[0]));
+    // No beam at all is refused like any empty input: at least one is needed.
     for (int k = 0; k < 6; ++k)
-        gateway::requireElements(fn, prhs, k, kInputs[k].name, n);
+        gateway::requireElements(fn, prhs, k, kInputs[k].name, n > 0 ? n : 1);
 
     DetectionState& st = g_state;
     st.ping.beamCount = n;

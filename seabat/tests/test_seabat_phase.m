@@ -102,6 +102,28 @@ for k = 1:rows(merge_cases)
 end
 expect_seabat_error('seabat:seabat_bottom_merge:phaseSlope', @() seabat_bottom_merge(m23, 3 * ones(2, 3), m23, 3 * ones(2, 3), ones(2, 1), ones(2, 3), 1, 1));
 expect_seabat_error('seabat:seabat_bottom_merge:ampQuality', @() seabat_bottom_merge([10; 20; 30], [3 3], [10; 20; 30], 3 * ones(3, 1), ones(3, 1), ones(3, 1), 1, 1));
+% A per-beam input shorter than N is refused naming N (at least 1 when N is
+% 0); the other per-beam inputs are the amplitude ranges themselves.
+merge_names = {'ampRange', 'ampQuality', 'phaseRange', 'phaseQuality', 'phaseSlope', 'phaseResidual'};
+short_cases = {  % ampRange, the short input (1 for ampRange itself), its value, the text
+  [10 20 30], 2, [], 'Input 2 (ampQuality) must hold at least 3 elements; it holds 0.';
+  zeros(0, 3), 1, [], 'Input 1 (ampRange) must hold at least 3 elements; it holds 0.';
+  zeros(1, 0), 1, [], 'Input 1 (ampRange) must hold at least 1 element; it holds 0.';
+  zeros(3, 0), 1, [], 'Input 1 (ampRange) must hold at least 1 element; it holds 0.';
+  [], 1, [], 'Input 1 (ampRange) must hold at least 1 element; it holds 0.';
+  zeros(0, 1), 1, [], 'Input 1 (ampRange) must hold at least 1 element; it holds 0.';
+  m23, 3, [10 20], 'Input 3 (phaseRange) must hold at least 3 elements; it holds 2.';
+  [10; 20; 30], 4, 3, 'Input 4 (phaseQuality) must hold at least 3 elements; it holds 1.';
+  [10 20 30 40], 5, ones(2, 1), 'Input 5 (phaseSlope) must hold at least 4 elements; it holds 2.';
+  25, 6, zeros(1, 0), 'Input 6 (phaseResidual) must hold at least 1 element; it holds 0.'};
+for k = 1:rows(short_cases)
+  [ar, pos, value, text] = short_cases{k, :};
+  args = [repmat({ar}, 1, 6), {1, 1}];
+  if pos > 1
+    args{pos} = value;
+  end
+  expect_seabat_error(['seabat:seabat_bottom_merge:' merge_names{pos}], @() seabat_bottom_merge(args{:}), text);
+end
 
 % Positions that a function does not read take any value: the results are
 % those of the same call with [] there.
@@ -151,6 +173,13 @@ expect_seabat_error('seabat:seabat_phase_smooth:pulseLength', @() seabat_phase_s
 expect_seabat_error('seabat:seabat_phase_smooth:phases', @() seabat_phase_smooth(ones(8, 4), one, ones(1, 4), ones(1, 4), 1, 1));
 expect_seabat_error('seabat:seabat_phase_smooth:phases', @() seabat_phase_smooth(single(ones(8, 3)), one, ones(1, 4), ones(1, 4), 1, 1));
 expect_seabat_error('seabat:seabat_phase_smooth:ranges', @() seabat_phase_smooth(one, one, ones(1, 3), ones(1, 4), 1, 1));
+% The text shared by every detection function, with "element" for a count of 1.
+expect_seabat_error('seabat:seabat_phase_smooth:phases', @() seabat_phase_smooth(single([]), one, ones(1, 4), ones(1, 4), 1, 1), ...
+                    'Input 1 (phases) must hold at least 1 element; it holds 0.');
+expect_seabat_error('seabat:seabat_phase_smooth:ranges', @() seabat_phase_smooth(one, one, ones(1, 3), ones(1, 4), 1, 1), ...
+                    'Input 3 (ranges) must hold at least 4 elements; it holds 3.');
+expect_seabat_error('seabat:seabat_phase_smooth:halfWidths', @() seabat_phase_smooth(one(:, 1), one(:, 1), 1, [], 1, 1), ...
+                    'Input 4 (halfWidths) must hold at least 1 element; it holds 0.');
 expect_seabat_error('seabat:seabat_phase_mask_v5:nadirBeam', @() seabat_phase_mask_v5(one, one, 1, 0, ones(1, 4), [], 1, 1));
 expect_seabat_error('seabat:seabat_phase_mask_v5:nadirBeam', @() seabat_phase_mask_v5(one, one, 1, 5, ones(1, 4), [], 1, 1));
 expect_seabat_error('seabat:seabat_phase_mask_v5:nadirBeam', @() seabat_phase_mask_v5(one, one, 1, NaN, ones(1, 4), [], 1, 1));
