@@ -32,7 +32,7 @@ function(sonar_add_fuzz_test name)
       -DFUZZER=${dir}/${name} -DSEEDS=${dir}/${name}_seeds
       -DCORPUS=${dir}/run/corpus -DSECONDS=${F_SECONDS} "-DEXTRA_CORPUS=${F_EXTRA_CORPUS}" "-DSAMPLES=${F_SAMPLES}"
       -DSAMPLES_DEFAULT=${SONAR_SAMPLES_DEFAULT} -P ${CMAKE_SOURCE_DIR}/cmake/run-fuzz.cmake)
-  # The fuzzing time, plus the seeds' writing and loading on a loaded machine.
-  math(EXPR timeout "${F_SECONDS} + 600")
+  # The fuzzing time, plus the seeds' writing and loading (2 to 4 s on two cores).
+  math(EXPR timeout "${F_SECONDS} + 120")
   set_tests_properties(${name} PROPERTIES LABELS ${F_LABEL} TIMEOUT ${timeout})
 endfunction()

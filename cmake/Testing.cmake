@@ -13,11 +13,13 @@ set(SONAR_NEEDS_SAMPLES ${CMAKE_SOURCE_DIR}/cmake/needs-samples)
 set(SONAR_SKIP_RETURN_CODE 77)
 
 # Timeouts. Every TIMEOUT a test sets is in seconds of the normal build on a
-# loaded two-core machine; tests that set none get SONAR_TEST_TIMEOUT. At the
+# loaded two-core machine; tests that set none get SONAR_TEST_TIMEOUT (120: on
+# two cores no such test took over 9 s in the normal build or 15 s in the
+# sanitizer build). At the
 # end of each folder every test's timeout is multiplied by SONAR_TIMEOUT_SCALE,
 # which is larger for the sanitizer builds (several times slower), and bounded
 # by SONAR_TIMEOUT_CAP. Keep TIMEOUT values whole numbers.
-set(SONAR_TEST_TIMEOUT 300 CACHE STRING "Timeout in seconds of a test that sets none (normal build)")
+set(SONAR_TEST_TIMEOUT 120 CACHE STRING "Timeout in seconds of a test that sets none (normal build)")
 if(SONAR_TSAN)
   set(_sonar_scale 10)
 elseif(SONAR_SANITIZE)
