@@ -15,10 +15,10 @@ set(SONAR_SKIP_RETURN_CODE 77)
 # Timeouts. Every TIMEOUT a test sets is in seconds of the normal build on a
 # loaded two-core machine; tests that set none get SONAR_TEST_TIMEOUT (120: on
 # two cores no such test took over 9 s in the normal build or 15 s in the
-# sanitizer build). At the
-# end of each folder every test's timeout is multiplied by SONAR_TIMEOUT_SCALE,
-# which is larger for the sanitizer builds (several times slower), and bounded
-# by SONAR_TIMEOUT_CAP. Keep TIMEOUT values whole numbers.
+# sanitizer build). At the end of each folder every test's timeout is
+# multiplied by SONAR_TIMEOUT_SCALE, which is larger for the sanitizer builds
+# (several times slower), and bounded by SONAR_TIMEOUT_CAP. Keep TIMEOUT values
+# whole numbers.
 set(SONAR_TEST_TIMEOUT 120 CACHE STRING "Timeout in seconds of a test that sets none (normal build)")
 if(SONAR_TSAN)
   set(_sonar_scale 10)
@@ -100,9 +100,7 @@ function(sonar_add_gtest name)
   endif()
   if(T_SAMPLE_TESTS)
     add_test(NAME ${name} COMMAND ${run} --gtest_brief=1 --gtest_filter=-${T_SAMPLE_TESTS})
-    add_test(NAME ${name}_samples COMMAND ${SONAR_NEEDS_SAMPLES} -- ${run} --gtest_brief=1
-        --gtest_filter=${T_SAMPLE_TESTS})
-    set_tests_properties(${name}_samples PROPERTIES SKIP_RETURN_CODE ${SONAR_SKIP_RETURN_CODE})
+    sonar_add_sample_test(${name}_samples COMMAND ${run} --gtest_brief=1 --gtest_filter=${T_SAMPLE_TESTS})
     list(APPEND tests ${name}_samples)
   else()
     add_test(NAME ${name} COMMAND ${run} --gtest_brief=1)
