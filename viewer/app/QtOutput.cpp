@@ -32,6 +32,12 @@ QString CaptionFromCore(std::string_view text) {
     return utf8.hasError() ? FromCore(text) : decoded;
 }
 
+QFont DialogFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(8);
+    return font;
+}
+
 TextEditSink::TextEditSink(QTextEdit* edit) : m_edit(edit) {
     // The pane is read-only: an undo history would only keep a copy of every display.
     m_edit->document()->setUndoRedoEnabled(false);

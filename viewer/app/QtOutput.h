@@ -2,6 +2,7 @@
 // Qt versions of the core's text sink, prompt and progress.
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QPointer>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -83,6 +84,11 @@ public:
     std::unique_ptr<Progress> Begin() override;
     int begun = 0;
 };
+
+// The font of the record lists and the dialogs: Liberation Sans 8 pt, whose
+// dialog base units (average width 6, height 12 at 96 dpi) are those the
+// dialog layouts were drawn in.
+QFont DialogFont();
 
 // Latin-1 bytes of the core to Qt text, "\r\n" line ends to "\n".
 QString FromCore(std::string_view text);
