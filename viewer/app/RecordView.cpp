@@ -194,8 +194,8 @@ void RecordView::OnShowRaw() { m_core->OnShowRaw(); }
 void RecordView::RowsAboutToReset() { m_model->BeginReset(); }
 
 void RecordView::RowsReset() {
+    // The columns stay as they are: the widths the user gave them are kept.
     m_model->EndReset();
-    ApplyColumnWidths();  // a reset header may have lost them
 }
 
 void RecordView::ApplyColumnWidths() {

@@ -413,6 +413,36 @@ private slots:
                  (QList<int>{110, 70, 50}));
     }
 
+    void widthsTheUserSetAreKept_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("sort") << "sort";
+        QTest::newRow("Show Raw") << "Show Raw";
+        QTest::newRow("own Open") << "own Open";
+    }
+    void widthsTheUserSetAreKept() {
+        QFETCH(QString, action);
+        Start(MakeFile("widths.tst", "3\n1\n2\n"));
+        QVERIFY(QTest::qWaitForWindowExposed(m_app->MainFrame()));
+        RecordView* view = ViewOf(Windows().front());
+        QHeaderView* header = view->List()->horizontalHeader();
+        auto widths = [header] { return QList<int>{header->sectionSize(0), header->sectionSize(1)}; };
+        QCOMPARE(widths(), (QList<int>{60, 120}));
+        header->resizeSection(1, 170);  // as a drag of its right border does
+        if (action == "sort") {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(1) + 20, header->height() / 2));
+            QCOMPARE(view->List()->model()->index(0, 1).data().toString(), QStringLiteral("1"));  // sorted
+        } else if (action == "Show Raw") {
+            m_app->MainFrame()->Action(32772)->trigger();
+            QVERIFY(view->Core().m_bShowRaw);
+        } else {
+            QVERIFY(view->Document().OpenFromOwnDialog(ToPath(MakeFile("widths2.tst", "1\n2\n")), m_prompt,
+                                                       m_app->Progress()));
+            QCOMPARE(view->List()->model()->rowCount(), 2);
+        }
+        QCOMPARE(widths(), (QList<int>{60, 170}));
+    }
+
     void aRecentEntryOfAFileGoneIsRefusedAndDropped() {
         const QString kept = MakeFile("kept.s7k");
         const QString gone = MakeFile("gone.s7k");
