@@ -17,10 +17,10 @@ namespace daskel {
 
 namespace {
 
-QPixmap RowImage(int image) {
+QPixmap RowImage(int image, const QColor& background = Qt::transparent) {
     // Grey disc: a record; yellow disc: a header-like record.
     QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
+    pixmap.fill(background);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::black);
@@ -28,6 +28,18 @@ QPixmap RowImage(int image) {
     painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
     return pixmap;
 }
+
+// A row's image as the list draws it; the images of a list drawn on red have the
+// whole 16 x 16 square behind the disc filled with red.
+const QPixmap& ListImage(int image, bool onRed) {
+    static const QPixmap images[2] = {RowImage(IMAGE_RECORD), RowImage(IMAGE_HEADER)};
+    static const QPixmap imagesOnRed[2] = {RowImage(IMAGE_RECORD, QColor(255, 0, 0)),
+                                           RowImage(IMAGE_HEADER, QColor(255, 0, 0))};
+    return (onRed ? imagesOnRed : images)[image == IMAGE_HEADER ? 1 : 0];
+}
+
+// The text-log document type: its list draws its row images on red.
+constexpr int TEXT_LOG_TEMPLATE = 131;
 
 // Prints a copy of the pane's document page by page inside exact margins.
 class QtPrintDevice : public PrintDevice {
@@ -115,10 +127,7 @@ QVariant RowModel::data(const QModelIndex& index, int role) const {
     const ListRow row = m_view->Rows()[static_cast<std::size_t>(index.row())];
     const auto column = static_cast<std::size_t>(index.column());
     if (role == Qt::DisplayRole) return column < row.TextCount() ? FromCore(row.Text(column)) : QString();
-    if (role == Qt::DecorationRole && column == 0) {
-        static const QPixmap images[2] = {RowImage(IMAGE_RECORD), RowImage(IMAGE_HEADER)};
-        return images[row.Image() == IMAGE_HEADER ? 1 : 0];
-    }
+    if (role == Qt::DecorationRole && column == 0) return ListImage(row.Image(), m_imagesOnRed);
     return {};
 }
 
@@ -158,6 +167,7 @@ RecordView::RecordView(const FormatEntry& entry, CDaskelDoc& document, Prompt& p
     m_sink = std::make_unique<TextEditSink>(m_edit);
     m_core = entry.makeView(document, *m_sink, prompt, progress);
     m_model = new RowModel(this);
+    m_model->SetImagesOnRed(entry.templateId == TEXT_LOG_TEMPLATE);
     m_model->SetView(m_core.get());
     m_list->setModel(m_model);
     ApplyColumnWidths();

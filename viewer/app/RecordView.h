@@ -27,10 +27,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void BeginReset() { beginResetModel(); }
     void EndReset() { endResetModel(); }
+    // Row images drawn on a red square instead of the list's background.
+    void SetImagesOnRed(bool onRed) { m_imagesOnRed = onRed; }
 
 private:
     CBaseDaskel* m_view = nullptr;
     std::vector<ListColumn> m_columns;
+    bool m_imagesOnRed = false;
 };
 
 class RecordView : public QWidget, private ListObserver {

@@ -443,6 +443,37 @@ private slots:
         QCOMPARE(widths(), (QList<int>{60, 170}));
     }
 
+    void rowImagesOfTheTextLogAreDrawnOnRed_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("onRed");
+        QTest::newRow("text log") << "images.raw" << true;
+        QTest::newRow("other view") << "images.tst" << false;
+    }
+    void rowImagesOfTheTextLogAreDrawnOnRed() {
+        QFETCH(QString, name);
+        QFETCH(bool, onRed);
+        Start(MakeFile(name, "1\n2\n"));
+        QVERIFY(QTest::qWaitForWindowExposed(m_app->MainFrame()));
+        QTableView* list = ViewOf(Windows().front())->List();
+        QCOMPARE(list->model()->rowCount(), 2);
+        // Row 1 is not selected: its cell shows the image as drawn.
+        const QRect cell = list->visualRect(list->model()->index(1, 0));
+        const QImage shown = list->viewport()->grab(cell).toImage();
+        QRect red;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) == qRgb(255, 0, 0)) red |= QRect(x, y, 1, 1);
+        if (!onRed) {
+            QVERIFY(red.isNull());
+            return;
+        }
+        // The image's whole square is red behind the disc, and nothing else in the cell.
+        QCOMPARE(red.size(), QSize(16, 16));
+        for (const QPoint corner : {red.topLeft(), red.topRight(), red.bottomLeft(), red.bottomRight()})
+            QCOMPARE(shown.pixel(corner), qRgb(255, 0, 0));
+        QVERIFY(shown.pixel(red.center()) != qRgb(255, 0, 0));  // the disc
+    }
+
     void aRecentEntryOfAFileGoneIsRefusedAndDropped() {
         const QString kept = MakeFile("kept.s7k");
         const QString gone = MakeFile("gone.s7k");
