@@ -88,6 +88,22 @@ QString DialogFilter(const std::string& name, const std::string& patterns) {
     return QStringLiteral("%1 (%2)").arg(QString::fromLatin1(name.c_str()), p.simplified());
 }
 
+// Keeps a View command's check mark on while its bar is shown, whatever shows or hides the
+// bar: the command, the toolbar's context menu, or the program.
+class CheckFollowsBar : public QObject {
+public:
+    CheckFollowsBar(QAction* action, QWidget* bar) : QObject(bar), m_action(action) { bar->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Sent whenever the bar itself is shown or hidden, also while the frame is not on screen.
+        if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) && m_action)
+            m_action->setChecked(!static_cast<QWidget*>(watched)->isHidden());
+        return false;
+    }
+
+private:
+    QPointer<QAction> m_action;
+};
+
 }  // namespace
 
 QStringList SupportedRecordTexts() {
@@ -215,6 +231,7 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
         if (QWidget* button = toolbar->widgetForAction(a)) button->installEventFilter(noToolTip);
     Action(ID_VIEW_TOOLBAR)->setChecked(true);
     connect(Action(ID_VIEW_TOOLBAR), &QAction::toggled, toolbar, &QWidget::setVisible);
+    CheckWhileShown(ID_VIEW_TOOLBAR, toolbar);
 
     QStatusBar* status = statusBar();
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
@@ -228,6 +245,7 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
     status->showMessage(QStringLiteral("Ready"));
     Action(ID_VIEW_STATUS_BAR)->setChecked(true);
     connect(Action(ID_VIEW_STATUS_BAR), &QAction::toggled, status, &QWidget::setVisible);
+    CheckWhileShown(ID_VIEW_STATUS_BAR, status);
 
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { UpdateCommands(); });
     UpdateRecentMenu(m_app.RecentFiles());
@@ -249,6 +267,8 @@ QAction* CMainFrame::MakeAction(int id, const QString& text, const QString& tip)
     m_actions[id] = action;
     return action;
 }
+
+void CMainFrame::CheckWhileShown(int id, QWidget* bar) { new CheckFollowsBar(Action(id), bar); }
 
 QAction* CMainFrame::Action(int id) const {
     auto it = m_actions.find(id);

@@ -63,6 +63,8 @@ private:
     // The open windows in the order the Window menu lists them.
     QList<QMdiSubWindow*> WindowsInMenuOrder() const;
     QAction* MakeAction(int id, const QString& text, const QString& tip);
+    // The command's check mark follows whether the bar is shown.
+    void CheckWhileShown(int id, QWidget* bar);
     void BuildMenus();
     CDaskelApp& m_app;
     QMdiArea* m_mdi = nullptr;

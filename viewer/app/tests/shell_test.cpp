@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
@@ -397,6 +398,43 @@ private slots:
         for (QLabel* l : m_app->MainFrame()->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             indicators << l->text();
         QCOMPARE(indicators, (QStringList{"CAP", "NUM", "SCRL"}));
+    }
+
+    void viewChecksFollowTheirBars_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("hiddenBy");
+        QTest::newRow("toolbar, View command") << 59392 << "command";
+        QTest::newRow("toolbar, its context menu") << 59392 << "context menu";
+        QTest::newRow("status bar, View command") << 59393 << "command";
+        QTest::newRow("status bar, the program") << 59393 << "program";
+    }
+    void viewChecksFollowTheirBars() {
+        QFETCH(int, command);
+        QFETCH(QString, hiddenBy);
+        Start(MakeFile("bars.s7k"));
+        CMainFrame* frame = m_app->MainFrame();
+        auto* toolbar = frame->findChild<QToolBar*>();
+        QVERIFY(toolbar);
+        QWidget* bar = command == 59392 ? static_cast<QWidget*>(toolbar) : frame->statusBar();
+        QAction* view = frame->Action(command);
+        QVERIFY(bar->isVisible());
+        QVERIFY(view->isChecked());
+        if (hiddenBy == "command") {
+            view->trigger();
+        } else if (hiddenBy == "context menu") {
+            std::unique_ptr<QMenu> menu(frame->createPopupMenu());
+            QVERIFY(menu);
+            QVERIFY(menu->actions().contains(toolbar->toggleViewAction()));
+            toolbar->toggleViewAction()->trigger();
+        } else {
+            bar->hide();
+        }
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!view->isChecked());
+        // One choice of the command shows the bar again.
+        view->trigger();
+        QVERIFY(bar->isVisible());
+        QVERIFY(view->isChecked());
     }
 
     void listColumnsKeepTheirWidths() {
