@@ -104,7 +104,27 @@ private:
     QPointer<QAction> m_action;
 };
 
+// The longest recent-file entry shown whole, in characters.
+constexpr int RECENT_NAME_LENGTH = 30;
+
 }  // namespace
+
+QString RecentMenuName(const QString& path) {
+    if (path.size() <= RECENT_NAME_LENGTH) return path;
+    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+    const QString name = path.mid(nameStart);
+    // The first folder ("/home"), then "/...", then the last folders that fit, then the name.
+    const qsizetype firstEnd = path.indexOf(QLatin1Char('/'), 1);
+    if (name.size() > RECENT_NAME_LENGTH || firstEnd < 0 || firstEnd >= nameStart - 1) return name;
+    const QString first = path.left(firstEnd);
+    const QString ellipsis = QStringLiteral("/...");
+    if (first.size() + ellipsis.size() + 1 + name.size() > RECENT_NAME_LENGTH) return name;
+    // From the first folder's end, drop one folder at a time until the rest fits.
+    qsizetype rest = firstEnd;
+    while (first.size() + ellipsis.size() + (path.size() - rest) > RECENT_NAME_LENGTH)
+        rest = path.indexOf(QLatin1Char('/'), rest + 1);
+    return first + ellipsis + path.mid(rest);
+}
 
 QStringList SupportedRecordTexts() {
     QStringList texts;
@@ -285,7 +305,9 @@ void CMainFrame::UpdateRecentMenu(const QStringList& files) {
     for (QAction* a : m_recentActions) a->deleteLater();
     m_recentActions.clear();
     for (int i = 0; i < files.size(); ++i) {
-        auto* a = new QAction(MenuText(i + 1, files[i]), this);
+        // The menu shows the path shortened, and the entry still opens the whole path.
+        auto* a = new QAction(MenuText(i + 1, RecentMenuName(files[i])), this);
+        a->setStatusTip(QStringLiteral("Open this document"));
         const QString path = files[i];
         connect(a, &QAction::triggered, &m_app, [this, path] { m_app.OpenDocumentFile(path); });
         m_recentActions.push_back(a);

@@ -142,5 +142,8 @@ private:
 
 // Texts of the About box's 7k record list, in the order they are added.
 QStringList SupportedRecordTexts();
+// A recent file's name as its menu entry shows it: a path of more than 30 characters
+// shortened to "/first/.../last folders/name", or to the name alone where that does not fit.
+QString RecentMenuName(const QString& path);
 
 }  // namespace daskel

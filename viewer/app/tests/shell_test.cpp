@@ -307,7 +307,46 @@ private slots:
         for (QAction* a : m_app->MainFrame()->menuBar()->actions().front()->menu()->actions())
             if (a->text().startsWith('&') && a->text().at(1).isDigit()) entries << a->text();
         QCOMPARE(entries.size(), 4);
-        QCOMPARE(entries.front(), "&1 " + paths[4]);
+        QCOMPARE(entries.front(), "&1 " + RecentMenuName(paths[4]));
+    }
+
+    void recentEntriesShowLongPathsShortened_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("text");  // the entry's text after "&2 "
+        QTest::newRow("short") << "/data/line1.s7k" << "/data/line1.s7k";
+        QTest::newRow("30 characters") << "/survey/2024/july/line0001.s7k" << "/survey/2024/july/line0001.s7k";
+        QTest::newRow("31 characters") << "/survey/2024/july/line00012.s7k" << "/survey/.../july/line00012.s7k";
+        QTest::newRow("three folders left out")
+            << "/home/surveyor/projects/2024/harbour/line12.s7k" << "/home/.../harbour/line12.s7k";
+        QTest::newRow("first folder and name just fit")
+            << "/home/surveyor/line_0001_port_a.s7k" << "/home/.../line_0001_port_a.s7k";
+        QTest::newRow("first folder and name one too many")
+            << "/home/surveyor/line_0001_port_ab.s7k" << "line_0001_port_ab.s7k";
+        QTest::newRow("long first folder") << "/averyverylongfoldername/a/line12.s7k" << "line12.s7k";
+        QTest::newRow("name over 30") << "/d/a_survey_line_with_a_very_long_name.s7k"
+                                      << "a_survey_line_with_a_very_long_name.s7k";
+        // "&" counts once; the menu doubles it afterwards.
+        QTest::newRow("& in 30 characters") << "/R&D/surveys/july/line0001.s7k" << "/R&&D/surveys/july/line0001.s7k";
+        QTest::newRow("& in 31 characters") << "/R&D/surveys/july/line00012.s7k" << "/R&&D/.../july/line00012.s7k";
+    }
+    void recentEntriesShowLongPathsShortened() {
+        QFETCH(QString, stored);
+        QFETCH(QString, text);
+        {
+            QSettings settings;
+            settings.setValue("Recent File List/File1", stored);
+        }
+        Start(MakeFile("now.s7k"));  // the stored path moves to the second entry
+        QCOMPARE(m_app->RecentFiles(), (QStringList{m_dir.filePath("now.s7k"), stored}));  // kept whole
+        QMenu* file = m_app->MainFrame()->menuBar()->actions().front()->menu();
+        QAction* entry = nullptr;
+        for (QAction* a : file->actions())
+            if (a->text().startsWith(QStringLiteral("&2 "))) entry = a;
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), "&2 " + text);
+        // Hovering the entry prompts in the status bar (a menu of the menu bar sends it through the bar).
+        QVERIFY(entry->showStatusText(m_app->MainFrame()->menuBar()));
+        QCOMPARE(m_app->MainFrame()->statusBar()->currentMessage(), QStringLiteral("Open this document"));
     }
 
     void menusToolbarAndKeysAsListed() {
@@ -329,7 +368,7 @@ private slots:
         };
         // Menu 128 with a 7k window active: Print, Copy and Show Raw are reached through the toolbar and keys.
         const QStringList menu128{
-            "&File: &New\tCtrl+N|&Open...\tCtrl+O|-|P&rint Setup...|-|&1 " + path + "|-|E&xit",
+            "&File: &New\tCtrl+N|&Open...\tCtrl+O|-|P&rint Setup...|-|&1 " + RecentMenuName(path) + "|-|E&xit",
             "&View: &Toolbar*|&Status Bar*", "&Help: &About Daskel..."};
         QCOMPARE(m_app->MainFrame()->MenuSet(), 128);
         QCOMPARE(menus(), menu128);
@@ -340,7 +379,7 @@ private slots:
         // Menu 129 with an XTF window active; its Window menu lists the open windows.
         m_app->OpenDocumentFile(xtf);
         QCOMPARE(m_app->MainFrame()->MenuSet(), 129);
-        const QString recent = "&1 " + xtf + "|&2 " + path;
+        const QString recent = "&1 " + RecentMenuName(xtf) + "|&2 " + RecentMenuName(path);
         QCOMPARE(menus(), (QStringList{
             "&File: &New\tCtrl+N|&Open...\tCtrl+O|&Close|-|&Print...\tCtrl+P|Print Pre&view|P&rint Setup...|-|" +
                 recent + "|-|E&xit",
@@ -522,7 +561,7 @@ private slots:
         QVERIFY(QFile::remove(gone));
         QAction* entry = nullptr;
         for (QAction* a : m_app->MainFrame()->menuBar()->actions().front()->menu()->actions())
-            if (a->text() == "&2 " + gone) entry = a;
+            if (a->text() == "&2 " + RecentMenuName(gone)) entry = a;
         QVERIFY(entry);
         entry->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -929,7 +968,7 @@ private slots:
         for (QAction* a : frame->menuBar()->actions().front()->menu()->actions())
             if (a->text().startsWith(QStringLiteral("&1 "))) recent = a;
         QVERIFY(recent);
-        QCOMPARE(shown(recent->text()), "1 " + path);
+        QCOMPARE(shown(recent->text()), "1 " + RecentMenuName(path));
         // The entry still opens the file itself.
         Windows().front()->close();
         QTRY_COMPARE(m_app->Documents().size(), std::size_t(0));
