@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "RecordView.h"
+#include "ShellImages.h"
 #include "daskel/BaseDaskel.h"
 #include "daskel/Formats.h"
 
@@ -139,7 +140,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Daskel"));
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    icon->setPixmap(MainIcon().pixmap(32, 32));
     top->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     auto* version = new QLabel(QStringLiteral("Daskel Version 1.1.0.5"), this);
@@ -173,27 +174,23 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
     setCentralWidget(m_mdi);
     resize(1000, 700);
 
-    auto add = [this](int id, const QString& text, const QString& tip, QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
-        QAction* a = MakeAction(id, text, tip);
-        if (icon != QStyle::SP_CustomBase) a->setIcon(style()->standardIcon(icon));
-        return a;
-    };
-    add(ID_FILE_NEW, "&New\tCtrl+N", "Create a new document\nNew", QStyle::SP_FileIcon)->setShortcut(QKeySequence("Ctrl+N"));
-    add(ID_FILE_OPEN, "&Open...\tCtrl+O", "Open an existing document\nOpen", QStyle::SP_DialogOpenButton)
+    auto add = [this](int id, const QString& text, const QString& tip) { return MakeAction(id, text, tip); };
+    add(ID_FILE_NEW, "&New\tCtrl+N", "Create a new document\nNew")->setShortcut(QKeySequence("Ctrl+N"));
+    add(ID_FILE_OPEN, "&Open...\tCtrl+O", "Open an existing document\nOpen")
         ->setShortcut(QKeySequence("Ctrl+O"));
     add(ID_FILE_CLOSE, "&Close", "Close the active document\nClose");
-    add(ID_FILE_SAVE, "&Save", "Save the active document\nSave", QStyle::SP_DialogSaveButton)
+    add(ID_FILE_SAVE, "&Save", "Save the active document\nSave")
         ->setShortcut(QKeySequence("Ctrl+S"));
-    add(ID_FILE_PRINT, "&Print...\tCtrl+P", "Print the active document\nPrint", QStyle::SP_FileDialogContentsView)
+    add(ID_FILE_PRINT, "&Print...\tCtrl+P", "Print the active document\nPrint")
         ->setShortcut(QKeySequence("Ctrl+P"));
     add(ID_FILE_PRINT_PREVIEW, "Print Pre&view", "Display full pages\nPrint Preview");
     add(ID_FILE_PRINT_SETUP, "P&rint Setup...", "Change the printer and printing options\nPrint Setup");
     add(ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents\nExit");
-    add(ID_EDIT_COPY, "Copy", "Copy the selection and put it on the Clipboard\nCopy", QStyle::SP_FileDialogListView)
+    add(ID_EDIT_COPY, "Copy", "Copy the selection and put it on the Clipboard\nCopy")
         ->setShortcuts({QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins")});
-    add(ID_EDIT_CUT, "Cu&t", "Cut the selection and put it on the Clipboard\nCut", QStyle::SP_TrashIcon)
+    add(ID_EDIT_CUT, "Cu&t", "Cut the selection and put it on the Clipboard\nCut")
         ->setShortcuts({QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")});
-    add(ID_EDIT_PASTE, "&Paste", "Insert Clipboard contents\nPaste", QStyle::SP_ArrowDown)
+    add(ID_EDIT_PASTE, "&Paste", "Insert Clipboard contents\nPaste")
         ->setShortcuts({QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins")});
     add(ID_EDIT_UNDO, "&Undo", "Undo the last action\nUndo")
         ->setShortcuts({QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
@@ -204,13 +201,12 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
     Action(ID_PREV_PANE)->setShortcut(QKeySequence("Shift+F6"));
     add(ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar")->setCheckable(true);
     add(ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle StatusBar")->setCheckable(true);
-    add(ID_OPTIONS_SHOWRAW, "Show Raw", "Show Raw binary data", QStyle::SP_FileDialogDetailedView)->setCheckable(true);
+    add(ID_OPTIONS_SHOWRAW, "Show Raw", "Show Raw binary data")->setCheckable(true);
     add(ID_WINDOW_NEW, "&New Window", "Open another window for the active document\nNew Window");
     add(ID_WINDOW_CASCADE, "&Cascade", "Arrange windows so they overlap\nCascade Windows");
     add(ID_WINDOW_TILE_HORZ, "&Tile", "Arrange windows as non-overlapping tiles\nTile Windows");
     add(ID_WINDOW_ARRANGE, "&Arrange Icons", "Arrange icons at the bottom of the window\nArrange Icons");
-    add(ID_APP_ABOUT, "&About Daskel...", "Display program information, version number and copyright\nAbout",
-        QStyle::SP_MessageBoxInformation);
+    add(ID_APP_ABOUT, "&About Daskel...", "Display program information, version number and copyright\nAbout");
 
     connect(Action(ID_FILE_NEW), &QAction::triggered, &m_app, [this] { m_app.OpenDataFile(); });
     connect(Action(ID_FILE_OPEN), &QAction::triggered, &m_app, [this] {
@@ -252,6 +248,7 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
     Action(ID_VIEW_TOOLBAR)->setChecked(true);
     connect(Action(ID_VIEW_TOOLBAR), &QAction::toggled, toolbar, &QWidget::setVisible);
     CheckWhileShown(ID_VIEW_TOOLBAR, toolbar);
+    ShowOwnImages();
 
     QStatusBar* status = statusBar();
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
@@ -289,6 +286,13 @@ QAction* CMainFrame::MakeAction(int id, const QString& text, const QString& tip)
 }
 
 void CMainFrame::CheckWhileShown(int id, QWidget* bar) { new CheckFollowsBar(Action(id), bar); }
+
+void CMainFrame::ShowOwnImages() {
+    setWindowIcon(MainIcon());
+    const int buttons[TOOLBAR_IMAGE_COUNT] = {ID_FILE_NEW,   ID_FILE_OPEN,  ID_FILE_SAVE,       ID_EDIT_CUT, ID_EDIT_COPY,
+                                              ID_EDIT_PASTE, ID_FILE_PRINT, ID_OPTIONS_SHOWRAW, ID_APP_ABOUT};
+    for (int i = 0; i < TOOLBAR_IMAGE_COUNT; ++i) Action(buttons[i])->setIcon(QIcon(ToolbarImage(i)));
+}
 
 QAction* CMainFrame::Action(int id) const {
     auto it = m_actions.find(id);
@@ -523,6 +527,7 @@ QMdiSubWindow* CDaskelApp::CreateFrame(CDaskelDoc& document, const FormatEntry& 
     auto* sub = new QMdiSubWindow;
     sub->setWidget(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(WindowIconOf(entry));
     m_mainFrame->MdiArea()->addSubWindow(sub);
     connect(view, &RecordView::titleChanged, sub, &QWidget::setWindowTitle);
     CDaskelDoc* doc = &document;
@@ -551,6 +556,11 @@ void CDaskelApp::OnViewGone(CDaskelDoc* document) {
         }
     }
     if (m_mainFrame) m_mainFrame->UpdateCommands();
+}
+
+QIcon CDaskelApp::WindowIconOf(const FormatEntry& entry) {
+    constexpr int XTF_TEMPLATE = 129;  // the one document type with an icon of its own
+    return entry.templateId == XTF_TEMPLATE ? XtfIcon() : PlainDocumentIcon();
 }
 
 const FormatEntry* CDaskelApp::EntryOf(const CDaskelDoc& document) const {

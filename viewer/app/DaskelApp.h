@@ -2,6 +2,7 @@
 // The application: document types, open documents, recent files, and the
 // main frame with its menus, toolbar and status bar.
 #include <QDialog>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPrinter>
@@ -65,6 +66,8 @@ private:
     QAction* MakeAction(int id, const QString& text, const QString& tip);
     // The command's check mark follows whether the bar is shown.
     void CheckWhileShown(int id, QWidget* bar);
+    // The program's icon on the frame, and the toolbar's own images.
+    void ShowOwnImages();
     void BuildMenus();
     CDaskelApp& m_app;
     QMdiArea* m_mdi = nullptr;
@@ -117,6 +120,7 @@ private:
     void WriteRecent(const QStringList& files);
     void OnViewGone(CDaskelDoc* document);
     const FormatEntry* EntryOf(const CDaskelDoc& document) const;
+    static QIcon WindowIconOf(const FormatEntry& entry);
 
     std::unique_ptr<FormatRegistry> m_registry;
     std::vector<std::unique_ptr<CDaskelDoc>> m_documents;

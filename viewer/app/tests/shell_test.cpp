@@ -40,6 +40,7 @@
 #include "DaskelApp.h"
 #include "QtOutput.h"
 #include "RecordView.h"
+#include "ShellImages.h"
 #include "daskel/Daskel.h"
 #include "daskel/Formats.h"
 #include "daskel/Testing.h"
@@ -585,6 +586,47 @@ private slots:
         QVERIFY(group && group->title() == QStringLiteral("7k records supported:"));
         const auto* ok = about.findChild<QPushButton*>();
         QVERIFY(ok && ok->text() == QStringLiteral("OK") && ok->isDefault());
+    }
+
+    void framesWindowsAndToolbarCarryTheirOwnImages() {
+        Start(MakeFile("icons.s7k"));
+        QVERIFY(m_app->OpenDocumentFile(MakeFile("icons.xtf", XtfFileHeader("icons.xtf"))));
+        QVERIFY(m_app->OpenDocumentFile(MakeFile("icons.raw", "1\n")));
+        CMainFrame* frame = m_app->MainFrame();
+        QCOMPARE(Windows().size(), 3);
+        CAboutDlg about;
+        const QLabel* picture = nullptr;
+        for (const QLabel* l : about.findChildren<QLabel*>())
+            if (!l->pixmap().isNull()) picture = l;
+        QVERIFY(picture);
+        auto image = [](const QIcon& icon) { return icon.pixmap(32, 32).toImage(); };
+        const struct { const char* where; QImage shown; QIcon own; } icons[] = {
+            {"frame", image(frame->windowIcon()), MainIcon()},
+            {"About box", picture->pixmap().toImage(), MainIcon()},
+            {"7k window", image(Windows()[0]->windowIcon()), PlainDocumentIcon()},
+            {"XTF window", image(Windows()[1]->windowIcon()), XtfIcon()},
+            {"text-log window", image(Windows()[2]->windowIcon()), PlainDocumentIcon()}};
+        for (const auto& icon : icons) QVERIFY2(icon.shown == image(icon.own), icon.where);
+        // Three pictures of their own, none of them the toolkit's.
+        const QImage own[] = {image(MainIcon()), image(XtfIcon()), image(PlainDocumentIcon())};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(own[i] != image(QApplication::windowIcon()));
+            for (int j = i + 1; j < 3; ++j) QVERIFY(own[i] != own[j]);
+        }
+
+        // The toolbar's nine buttons show the nine images in order, each its own.
+        const auto* toolbar = frame->findChild<QToolBar*>();
+        QVERIFY(toolbar);
+        QList<QImage> buttons;
+        for (QAction* a : toolbar->actions())
+            if (!a->isSeparator()) buttons << a->icon().pixmap(QSize(16, 15)).toImage();
+        QCOMPARE(buttons.size(), TOOLBAR_IMAGE_COUNT);
+        for (int i = 0; i < TOOLBAR_IMAGE_COUNT; ++i) {
+            const QImage drawn = ToolbarImage(i).toImage();
+            QCOMPARE(drawn.size(), QSize(16, 15));
+            QVERIFY2(buttons[i] == drawn, qPrintable(QString::number(i)));
+            for (int j = i + 1; j < TOOLBAR_IMAGE_COUNT; ++j) QVERIFY(drawn != ToolbarImage(j).toImage());
+        }
     }
 
     void showRawRedisplaysBothWindowsButTogglesOne() {
