@@ -851,6 +851,81 @@ private slots:
         QCOMPARE(m_app->MainFrame()->MenuSet(), 128);
     }
 
+    // Home and End select the first and the last row and show their record, as Ctrl+Home and Ctrl+End do.
+    void homeAndEndSelectTheFirstAndLastRow_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Home") << 4 << 1 << int(Qt::Key_Home) << 0 << 0;
+        QTest::newRow("End") << 4 << 1 << int(Qt::Key_End) << 0 << 3;
+        QTest::newRow("End, scrolled into view") << 300 << 0 << int(Qt::Key_End) << 0 << 299;
+        QTest::newRow("Home, scrolled into view") << 300 << 299 << int(Qt::Key_Home) << 0 << 0;
+        QTest::newRow("Ctrl+End as before") << 4 << 1 << int(Qt::Key_End) << int(Qt::ControlModifier) << 3;
+        QTest::newRow("Down as before") << 4 << 1 << int(Qt::Key_Down) << 0 << 2;
+        QTest::newRow("Home on an empty list") << 0 << -1 << int(Qt::Key_Home) << 0 << -1;
+        QTest::newRow("End on an empty list") << 0 << -1 << int(Qt::Key_End) << 0 << -1;
+    }
+    void homeAndEndSelectTheFirstAndLastRow() {
+        QFETCH(int, rows);
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, to);
+        QByteArray content;
+        for (int i = 0; i < rows; ++i) content += "1\n";
+        Start(MakeFile("keys.tst", content));
+        QMdiSubWindow* sub = Windows().front();
+        sub->resize(700, 300);
+        RecordView* view = ViewOf(sub);
+        QTableView* list = view->List();
+        QCOMPARE(list->model()->rowCount(), rows);
+        if (from >= 0) list->selectRow(from);
+        QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        const QModelIndexList selected = list->selectionModel()->selectedRows();
+        if (to < 0) {
+            QVERIFY(selected.isEmpty());
+            QCOMPARE(view->Pane()->toPlainText(), QString());
+            return;
+        }
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.front().row(), to);
+        QCOMPARE(list->currentIndex().row(), to);
+        QCOMPARE(view->Pane()->toPlainText(), QStringLiteral("Record %1\nLine\t\t\t1\n").arg(to + 1));
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(to, 0))));
+    }
+
+    // In the form, Tab and Shift+Tab move between the list and the pane; the selection stays.
+    void tabMovesTheFocusBetweenListAndPane_data() {
+        QTest::addColumn<bool>("fromPane");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Tab in the list") << false << int(Qt::Key_Tab) << 0;
+        QTest::newRow("Shift+Tab in the list") << false << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
+        QTest::newRow("Tab in the pane, as before") << true << int(Qt::Key_Tab) << 0;
+    }
+    void tabMovesTheFocusBetweenListAndPane() {
+        QFETCH(bool, fromPane);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Start(MakeFile("tab.tst", "1\n2\n3\n"));
+        CMainFrame* frame = m_app->MainFrame();
+        QApplication::setActiveWindow(frame);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        RecordView* view = ViewOf(Windows().front());
+        view->List()->selectRow(1);
+        QWidget* from = fromPane ? static_cast<QWidget*>(view->Pane()) : view->List();
+        QWidget* to = fromPane ? static_cast<QWidget*>(view->List()) : view->Pane();
+        from->setFocus();
+        QTRY_VERIFY(from->hasFocus());
+        QTest::keyClick(from, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(to->hasFocus());
+        QCOMPARE(view->List()->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(view->List()->selectionModel()->selectedRows().front().row(), 1);
+        QVERIFY(view->Pane()->toPlainText().startsWith("Record 2\n"));
+    }
+
     // The pane's sink holds runs back and inserts them when the display ends: the
     // text, each run's format and the pane's page size come out as if written one by one.
     void thePaneSinkKeepsTextFormatsAndPageSize() {
