@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "RecordView.h"
 #include "daskel/BaseDaskel.h"
@@ -79,6 +80,19 @@ std::string ToCore(const QString& text) { return text.toLatin1().toStdString(); 
 // A file name or caption in a menu item as written: "&" would otherwise underline the next letter.
 QString MenuText(int number, QString text) {
     return QStringLiteral("&%1 %2").arg(number).arg(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+// The step between cascaded windows: a title bar's height and a frame's width.
+int WindowStep(QMdiSubWindow* window) {
+    QStyleOptionTitleBar option;
+    option.initFrom(window);
+    return std::max(1, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window) +
+                           window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window));
+}
+
+// The smallest size a window takes: its own minimum where one is set, else the one its frame needs.
+QSize MinimumSizeOf(const QWidget* window) {
+    return window->minimumSize().isNull() ? window->minimumSizeHint().expandedTo(QSize(0, 0)) : window->minimumSize();
 }
 
 // "*.em3;*all" in a file-dialog filter: patterns separated by blanks.
@@ -198,8 +212,8 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
         UpdateCommands();
     });
     connect(Action(ID_WINDOW_NEW), &QAction::triggered, &m_app, [this] { m_app.NewWindow(); });
-    connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
-    connect(Action(ID_WINDOW_TILE_HORZ), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
+    connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, this, [this] { CascadeWindows(); });
+    connect(Action(ID_WINDOW_TILE_HORZ), &QAction::triggered, this, [this] { TileWindows(); });
     connect(Action(ID_WINDOW_ARRANGE), &QAction::triggered, this, [this] { ArrangeIcons(); });
     connect(Action(ID_APP_ABOUT), &QAction::triggered, &m_app, [this] { m_app.OnAppAbout(); });
 
@@ -341,7 +355,7 @@ void CMainFrame::UpdateWindowMenu() {
 
 QList<QMdiSubWindow*> CMainFrame::WindowsInMenuOrder() const { return m_mdi->subWindowList(); }
 
-void CMainFrame::ArrangeIcons() {
+int CMainFrame::ArrangeIcons() {
     std::vector<QMdiSubWindow*> icons;
     // A shaded window is minimised too, but rolled up in place rather than an icon.
     for (QMdiSubWindow* sub : WindowsInMenuOrder())
@@ -366,6 +380,7 @@ void CMainFrame::ArrangeIcons() {
         bottom -= height;
         first = end;
     }
+    return area.bottom() + 1 - bottom;
 }
 
 void CMainFrame::PlaceNewWindow(QMdiSubWindow* window, QSize wanted) {
@@ -373,10 +388,7 @@ void CMainFrame::PlaceNewWindow(QMdiSubWindow* window, QSize wanted) {
     // and take the area's size from its own (the viewport follows when shown).
     if (!isVisible()) layout()->setGeometry(rect());
     const QSize area = m_mdi->maximumViewportSize();
-    QStyleOptionTitleBar option;
-    option.initFrom(window);
-    const int step = std::max(1, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window) +
-                                     window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window));
+    const int step = WindowStep(window);
     const QSize size = area.isEmpty() ? wanted : wanted.boundedTo(area);
     QPoint at(m_windowsPlaced * step, m_windowsPlaced * step);
     if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height()) {
@@ -407,6 +419,62 @@ void CMainFrame::UpdateCommands() {
     Action(ID_OPTIONS_SHOWRAW)->setChecked(view && view->Core().m_bShowRaw);
     setWindowTitle(view ? QStringLiteral("Daskel - %1").arg(CaptionFromCore(view->Document().GetTitle()))
                         : QStringLiteral("Daskel"));
+}
+
+// ---------------------------------------------------------------- window management
+
+QList<QMdiSubWindow*> CMainFrame::WindowsToLayOut() {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::StackingOrder)) {
+        if (sub->isHidden() || sub->isMinimized()) continue;
+        if (sub->isMaximized()) sub->showNormal();
+        windows.append(sub);
+    }
+    return windows;
+}
+
+QRect CMainFrame::AreaAboveIcons(int step) {
+    const QRect area = m_mdi->viewport()->rect();
+    bool icons = false;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        icons = icons || (!sub->isHidden() && sub->isMinimized() && !sub->isShaded());
+    if (!icons) return area;
+    const int taken = ArrangeIcons();
+    return area.height() - taken >= step ? area.adjusted(0, 0, 0, -taken) : area;
+}
+
+void CMainFrame::CascadeWindows() {
+    const QList<QMdiSubWindow*> windows = WindowsToLayOut();
+    const int step = windows.isEmpty() ? 1 : WindowStep(windows.front());
+    const QRect area = AreaAboveIcons(step);
+    const int k = area.height() / (3 * step);
+    const QSize size(area.width() - k * step, area.height() - k * step);
+    for (int i = 0; i < windows.size(); ++i) {
+        const int offset = step * (i % (k + 1));
+        windows[i]->setGeometry(QRect(area.topLeft() + QPoint(offset, offset), size.expandedTo(MinimumSizeOf(windows[i]))));
+    }
+}
+
+void CMainFrame::TileWindows() {
+    QList<QMdiSubWindow*> windows = WindowsToLayOut();
+    std::reverse(windows.begin(), windows.end());  // front-most first
+    const QRect area = AreaAboveIcons(windows.isEmpty() ? 1 : WindowStep(windows.front()));
+    const int n = static_cast<int>(windows.size());
+    if (n == 0) return;
+    int columns = 1;
+    while ((columns + 1) * (columns + 1) <= n) ++columns;
+    const int perColumn = n / columns;  // the last column takes the rest
+    const int width = area.width() / columns;
+    int next = 0;
+    for (int c = 0; c < columns; ++c) {
+        const int count = c + 1 < columns ? perColumn : n - perColumn * (columns - 1);
+        const int height = area.height() / count;
+        for (int j = 0; j < count; ++j, ++next) {
+            QMdiSubWindow* w = windows[next];
+            w->setGeometry(QRect(area.topLeft() + QPoint(c * width, j * height),
+                                 QSize(width, height).expandedTo(MinimumSizeOf(w))));
+        }
+    }
 }
 
 // ---------------------------------------------------------------- application

@@ -57,11 +57,23 @@ public:
     void PlaceNewWindow(QMdiSubWindow* window, QSize wanted);
     // Lines the minimised windows up along the bottom of the area, left to right in the Window
     // menu's order, each full row pushing the next one up; other windows stay where they are.
-    void ArrangeIcons();
+    // Returns the height the rows of icons take.
+    int ArrangeIcons();
+
+    // Window management of the class library's MDI frame.
+    // Window > Cascade: every open window (not an icon) the same size, each a title bar lower
+    // and further right than the one behind it; the stacking order stays.
+    void CascadeWindows();
+    // Window > Tile: one window above another in columns, the active window first.
+    void TileWindows();
 
 private:
     // The open windows in the order the Window menu lists them.
     QList<QMdiSubWindow*> WindowsInMenuOrder() const;
+    // The windows Cascade and Tile lay out, in stacking order, back-most first.
+    QList<QMdiSubWindow*> WindowsToLayOut();
+    // Lines the icons up and returns the area left above them for the other windows.
+    QRect AreaAboveIcons(int step);
     QAction* MakeAction(int id, const QString& text, const QString& tip);
     void BuildMenus();
     CDaskelApp& m_app;

@@ -851,6 +851,98 @@ private slots:
         QCOMPARE(m_app->MainFrame()->MenuSet(), 128);
     }
 
+private:
+    // Opens count line files, each in a window of its own, the last one active; returns them in
+    // the order they opened.
+    QList<QMdiSubWindow*> OpenWindows(const QString& stem, int count, const QByteArray& content = "1\n") {
+        Start(MakeFile(stem + "0.tst", content));
+        for (int i = 1; i < count; ++i)
+            if (!m_app->OpenDocumentFile(MakeFile(stem + QString::number(i) + ".tst", content))) return {};
+        return Windows();
+    }
+    // Resizes the frame until its MDI area has this size.
+    bool SetArea(QSize area) {
+        CMainFrame* frame = m_app->MainFrame();
+        QWidget* viewport = frame->MdiArea()->viewport();
+        frame->resize(frame->size() + area - viewport->size());
+        return QTest::qWaitFor([&] { return viewport->size() == area; });
+    }
+    // Cascaded windows: one size, each at the offset given (as many steps right as down).
+    static QList<QRect> Cascaded(QSize size, const QList<int>& offsets) {
+        QList<QRect> rects;
+        for (int offset : offsets) rects << QRect(QPoint(offset, offset), size);
+        return rects;
+    }
+
+private slots:
+    // Geometries in the order the windows opened: the last one opened is active and in front.
+    void cascadeAndTileLayTheWindowsOutAsTheClassLibraryDoes_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("state");  // of the first window ("minimised") or the active one ("maximised")
+        QTest::addColumn<QList<QRect>>("cascade");
+        QTest::addColumn<QList<QRect>>("tile");
+        // Steps of 28 (title bar and frame); k = 600 / 84 = 7.
+        const QSize big(804, 404);
+        QTest::newRow("2 windows") << QSize(1000, 600) << 2 << "" << Cascaded(big, {0, 28})
+                                   << QList<QRect>{{0, 300, 1000, 300}, {0, 0, 1000, 300}};
+        QTest::newRow("3 windows") << QSize(1000, 600) << 3 << "" << Cascaded(big, {0, 28, 56})
+                                   << QList<QRect>{{0, 400, 1000, 200}, {0, 200, 1000, 200}, {0, 0, 1000, 200}};
+        QTest::newRow("5 windows: columns of 2 and 3")
+            << QSize(1000, 600) << 5 << "" << Cascaded(big, {0, 28, 56, 84, 112})
+            << QList<QRect>{{500, 400, 500, 200}, {500, 200, 500, 200}, {500, 0, 500, 200},
+                            {0, 300, 500, 300}, {0, 0, 500, 300}};
+        QTest::newRow("10 windows: the 9th starts again at the top left")
+            << QSize(1000, 600) << 10 << "" << Cascaded(big, {0, 28, 56, 84, 112, 140, 168, 196, 0, 28})
+            << QList<QRect>{{666, 450, 333, 150}, {666, 300, 333, 150}, {666, 150, 333, 150}, {666, 0, 333, 150},
+                            {333, 400, 333, 200}, {333, 200, 333, 200}, {333, 0, 333, 200},
+                            {0, 400, 333, 200}, {0, 200, 333, 200}, {0, 0, 333, 200}};
+        QTest::newRow("short area, k = 1") << QSize(1000, 120) << 3 << "" << Cascaded({972, 92}, {0, 28, 0})
+                                           << QList<QRect>{{0, 80, 1000, 40}, {0, 40, 1000, 40}, {0, 0, 1000, 40}};
+        // Tiles of 80 / 3 = 26 rows keep the window's least height, 28.
+        QTest::newRow("short area, k = 0") << QSize(1000, 80) << 3 << "" << Cascaded({1000, 80}, {0, 0, 0})
+                                           << QList<QRect>{{0, 52, 1000, 28}, {0, 26, 1000, 28}, {0, 0, 1000, 28}};
+        // The icon (196 x 24) goes to the bottom; 576 rows are left above it, k = 6.
+        QTest::newRow("one window minimised")
+            << QSize(1000, 600) << 3 << "minimised"
+            << QList<QRect>{{0, 576, 196, 24}, {0, 0, 832, 408}, {28, 28, 832, 408}}
+            << QList<QRect>{{0, 576, 196, 24}, {0, 288, 1000, 288}, {0, 0, 1000, 288}};
+        QTest::newRow("the active window maximised")
+            << QSize(1000, 600) << 3 << "maximised" << Cascaded(big, {0, 28, 56})
+            << QList<QRect>{{0, 400, 1000, 200}, {0, 200, 1000, 200}, {0, 0, 1000, 200}};
+    }
+    void cascadeAndTileLayTheWindowsOutAsTheClassLibraryDoes() {
+        QFETCH(QSize, area);
+        QFETCH(int, count);
+        QFETCH(QString, state);
+        QFETCH(QList<QRect>, cascade);
+        QFETCH(QList<QRect>, tile);
+        const QList<QMdiSubWindow*> windows = OpenWindows("layout", count);
+        QCOMPARE(windows.size(), count);
+        QVERIFY(SetArea(area));
+        CMainFrame* frame = m_app->MainFrame();
+        QMdiArea* mdi = frame->MdiArea();
+        QCOMPARE(windows[1]->pos() - windows[0]->pos(), QPoint(28, 28));  // the step new windows take
+        const struct { int id; QList<QRect> rects; } passes[] = {{57650, cascade}, {57651, tile}};
+        for (const auto& pass : passes) {
+            if (state == "minimised") {
+                windows.front()->showMinimized();
+                mdi->setActiveSubWindow(windows.back());  // minimising activated the icon
+            }
+            if (state == "maximised") windows.back()->showMaximized();
+            const QList<QMdiSubWindow*> stacking = mdi->subWindowList(QMdiArea::StackingOrder);
+            QCOMPARE(mdi->activeSubWindow(), windows.back());
+            frame->Action(pass.id)->trigger();
+            QList<QRect> got;
+            for (QMdiSubWindow* w : windows) got << w->geometry();
+            QCOMPARE(got, pass.rects);
+            QCOMPARE(mdi->activeSubWindow(), windows.back());
+            QCOMPARE(mdi->subWindowList(QMdiArea::StackingOrder), stacking);
+            QVERIFY(!windows.back()->isMaximized());
+            QCOMPARE(windows.front()->isMinimized(), state == "minimised");
+        }
+    }
+
     // Home and End select the first and the last row and show their record, as Ctrl+Home and Ctrl+End do.
     void homeAndEndSelectTheFirstAndLastRow_data() {
         QTest::addColumn<int>("rows");
