@@ -339,21 +339,35 @@ void CMainFrame::UpdateWindowMenu() {
     if (windows.isEmpty()) return;
     m_windowActions.push_back(m_windowMenu->addSeparator());
     QMdiSubWindow* active = m_mdi->activeSubWindow();
-    for (int i = 0; i < windows.size(); ++i) {
+    for (int i = 0; i < std::min<int>(windows.size(), MENU_WINDOWS); ++i) {
         QMdiSubWindow* sub = windows[i];
         QAction* a = m_windowMenu->addAction(MenuText(i + 1, sub->windowTitle()));
         a->setCheckable(true);
         a->setChecked(sub == active);
         connect(a, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(sub)] {
-            if (!window) return;
-            if (window->isMinimized()) window->showNormal();  // an icon picked comes back as a window
-            m_mdi->setActiveSubWindow(window);
+            if (window) PickWindow(window);
         });
         m_windowActions.push_back(a);
     }
+    if (windows.size() > MENU_WINDOWS) {
+        QAction* more = m_windowMenu->addAction(QStringLiteral("&More Windows..."));
+        connect(more, &QAction::triggered, this, [this] { SelectWindow(); });
+        m_windowActions.push_back(more);
+    }
 }
 
-QList<QMdiSubWindow*> CMainFrame::WindowsInMenuOrder() const { return m_mdi->subWindowList(); }
+QList<QMdiSubWindow*> CMainFrame::WindowsInMenuOrder() const {
+    // Taken at every activation (the menu is updated then), so the active window is always listed.
+    const QList<QMdiSubWindow*> open = m_mdi->subWindowList();  // the order they opened in
+    m_menuOrder.removeIf([&open](const QPointer<QMdiSubWindow>& w) { return !w || !open.contains(w.data()); });
+    for (QMdiSubWindow* sub : open)
+        if (!m_menuOrder.contains(sub)) m_menuOrder.append(sub);
+    const qsizetype active = m_menuOrder.indexOf(m_mdi->activeSubWindow());
+    if (active >= MENU_WINDOWS) m_menuOrder.swapItemsAt(active, MENU_WINDOWS - 1);
+    QList<QMdiSubWindow*> windows;
+    for (const QPointer<QMdiSubWindow>& w : m_menuOrder) windows.append(w.data());
+    return windows;
+}
 
 int CMainFrame::ArrangeIcons() {
     std::vector<QMdiSubWindow*> icons;
@@ -422,6 +436,38 @@ void CMainFrame::UpdateCommands() {
 }
 
 // ---------------------------------------------------------------- window management
+
+void CMainFrame::PickWindow(QMdiSubWindow* window) {
+    if (window->isMinimized()) window->showNormal();  // an icon picked comes back as a window
+    m_mdi->setActiveSubWindow(window);
+}
+
+void CMainFrame::SelectWindow() {
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow* sub : WindowsInMenuOrder()) windows.append(sub);
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Select Window"));
+    dialog.setFont(DialogFont());
+    auto* list = new QListWidget(&dialog);
+    for (const QPointer<QMdiSubWindow>& w : windows) list->addItem(w->windowTitle());
+    list->setCurrentRow(static_cast<int>(windows.indexOf(m_mdi->activeSubWindow())));
+    connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    auto* layout = new QHBoxLayout(&dialog);
+    layout->addWidget(list, 1);
+    layout->addLayout(buttons);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const int row = list->currentRow();
+    if (row >= 0 && row < windows.size() && windows[row]) PickWindow(windows[row]);
+}
 
 QList<QMdiSubWindow*> CMainFrame::WindowsToLayOut() {
     QList<QMdiSubWindow*> windows;

@@ -66,10 +66,16 @@ public:
     void CascadeWindows();
     // Window > Tile: one window above another in columns, the active window first.
     void TileWindows();
+    // The Window menu's "More Windows..." dialog: every window listed, the chosen one activated.
+    void SelectWindow();
+    // The most windows the Window menu lists by name.
+    static constexpr int MENU_WINDOWS = 9;
 
 private:
     // The open windows in the order the Window menu lists them.
     QList<QMdiSubWindow*> WindowsInMenuOrder() const;
+    // A window picked from the Window menu or its dialog: activated, restored when an icon.
+    void PickWindow(QMdiSubWindow* window);
     // The windows Cascade and Tile lay out, in stacking order, back-most first.
     QList<QMdiSubWindow*> WindowsToLayOut();
     // Lines the icons up and returns the area left above them for the other windows.
@@ -87,6 +93,9 @@ private:
     std::vector<QAction*> m_windowActions;  // the open windows' entries in the Window menu
     int m_menuSet = 0;
     int m_windowsPlaced = 0;
+    // The Window menu's order: the order the windows opened in, except that a window activated
+    // past the last place listed trades places with the window in that place.
+    mutable QList<QPointer<QMdiSubWindow>> m_menuOrder;
 };
 
 class CDaskelApp : public QObject {

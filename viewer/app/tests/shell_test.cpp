@@ -867,6 +867,16 @@ private:
         frame->resize(frame->size() + area - viewport->size());
         return QTest::qWaitFor([&] { return viewport->size() == area; });
     }
+    // The Window menu's window entries as shown, the checked one marked "*".
+    QStringList WindowEntries() {
+        CMainFrame* frame = m_app->MainFrame();
+        frame->UpdateWindowMenu();
+        const QList<QAction*> actions = frame->WindowMenu()->actions();
+        QStringList entries;
+        for (qsizetype i = actions.indexOf(frame->Action(57649)) + 2; i < actions.size(); ++i)
+            entries << actions[i]->text() + (actions[i]->isChecked() ? "*" : "");
+        return entries;
+    }
     // Cascaded windows: one size, each at the offset given (as many steps right as down).
     static QList<QRect> Cascaded(QSize size, const QList<int>& offsets) {
         QList<QRect> rects;
@@ -941,6 +951,86 @@ private slots:
             QVERIFY(!windows.back()->isMaximized());
             QCOMPARE(windows.front()->isMinimized(), state == "minimised");
         }
+    }
+
+    // Nine windows are listed; past nine the active one takes the ninth place and
+    // "More Windows..." lists them all.
+    void theWindowListShowsNineAndTheRestInADialog_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("row");      // picked in the dialog
+        QTest::addColumn<bool>("icon");    // the picked window minimised first
+        QTest::addColumn<int>("active");   // window active after, by opening order
+        QTest::addColumn<int>("ninth");    // window in the ninth place after
+        QTest::newRow("OK: the window moved out of the menu") << "OK" << 9 << false << 8 << 8;
+        QTest::newRow("double click: an icon comes back") << "double click" << 0 << true << 0 << 9;
+        QTest::newRow("Cancel changes nothing") << "Cancel" << 0 << false << 9 << 9;
+    }
+    void theWindowListShowsNineAndTheRestInADialog() {
+        QFETCH(QString, how);
+        QFETCH(int, row);
+        QFETCH(bool, icon);
+        QFETCH(int, active);
+        QFETCH(int, ninth);
+        QList<QMdiSubWindow*> windows = OpenWindows("list", 9);
+        QCOMPARE(windows.size(), 9);
+        auto entry = [&](int place, int window) {
+            return QStringLiteral("&%1 %2").arg(place).arg(windows[window]->windowTitle()) +
+                   (windows[window] == m_app->MainFrame()->MdiArea()->activeSubWindow() ? "*" : "");
+        };
+        QStringList nine;
+        for (int i = 0; i < 9; ++i) nine << entry(i + 1, i);
+        QCOMPARE(WindowEntries(), nine);
+        QVERIFY(nine.back().endsWith('*'));
+
+        QVERIFY(m_app->OpenDocumentFile(MakeFile("list9.tst", "1\n")));
+        windows = Windows();
+        QCOMPARE(windows.size(), 10);
+        // The ninth and the tenth trade places: the dialog lists them in that order.
+        const QList<int> order{0, 1, 2, 3, 4, 5, 6, 7, 9, 8};
+        QStringList ten = nine.mid(0, 8);
+        ten << entry(9, 9) << "&More Windows...";
+        QCOMPARE(WindowEntries(), ten);
+        QVERIFY(ten[8].endsWith('*'));
+
+        QMdiSubWindow* picked = windows[order[row]];
+        if (icon) {
+            picked->showMinimized();
+            m_app->MainFrame()->MdiArea()->setActiveSubWindow(windows[9]);  // minimising activated the icon
+        }
+        QCOMPARE(m_app->MainFrame()->MdiArea()->activeSubWindow(), windows[9]);
+        QStringList listed;
+        int selected = -1;
+        QString font;
+        OnNextModal([&](QWidget* w) {
+            font = w->windowTitle() + ", " + w->font().family() + " " + QString::number(w->font().pointSize());
+            auto* list = w->findChild<QListWidget*>();
+            if (!list) { w->close(); return; }
+            for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+            selected = list->currentRow();
+            list->setCurrentRow(row);
+            if (how == "double click") {
+                // A widget's double click arrives alone: the press before it is the first click.
+                const QPoint at = list->visualItemRect(list->item(row)).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            } else {
+                for (QPushButton* b : w->findChildren<QPushButton*>())
+                    if (b->text() == how) b->click();
+            }
+            if (w->isVisible()) w->close();  // not closed by the pick: fail, do not hang
+        });
+        m_app->MainFrame()->WindowMenu()->actions().back()->trigger();
+        QCOMPARE(font, QStringLiteral("Select Window, Liberation Sans 8"));
+        QStringList inMenuOrder;
+        for (int i : order) inMenuOrder << windows[i]->windowTitle();
+        QCOMPARE(listed, inMenuOrder);
+        QCOMPARE(selected, 8);
+        QCOMPARE(m_app->MainFrame()->MdiArea()->activeSubWindow(), windows[active]);
+        QVERIFY(!windows[active]->isMinimized());
+        QStringList after;
+        for (int i = 0; i < 8; ++i) after << entry(i + 1, i);
+        after << entry(9, ninth) << "&More Windows...";
+        QCOMPARE(WindowEntries(), after);
     }
 
     // Home and End select the first and the last row and show their record, as Ctrl+Home and Ctrl+End do.
