@@ -195,7 +195,7 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
         // An open document takes Open first, with its own dialog.
         if (ActiveView()) m_app.OpenInActiveDocument(); else m_app.OpenDataFile();
     });
-    connect(Action(ID_FILE_CLOSE), &QAction::triggered, this, [this] { m_mdi->closeActiveSubWindow(); });
+    connect(Action(ID_FILE_CLOSE), &QAction::triggered, this, [this] { CloseActiveDocument(); });
     connect(Action(ID_FILE_PRINT), &QAction::triggered, this, [this] {
         if (RecordView* v = ActiveView()) v->OnFilePrint(m_app.Printer());
     });
@@ -214,6 +214,16 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
     connect(Action(ID_WINDOW_NEW), &QAction::triggered, &m_app, [this] { m_app.NewWindow(); });
     connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, this, [this] { CascadeWindows(); });
     connect(Action(ID_WINDOW_TILE_HORZ), &QAction::triggered, this, [this] { TileWindows(); });
+    // The MDI frame's own keys, in any menu set: next and previous window.
+    const struct { QList<QKeySequence> keys; void (CMainFrame::*activate)(); } windowKeys[] = {
+        {{QKeySequence("Ctrl+F6"), QKeySequence("Ctrl+Tab")}, &CMainFrame::ActivateNextWindow},
+        {{QKeySequence("Ctrl+Shift+F6"), QKeySequence("Ctrl+Shift+Tab")}, &CMainFrame::ActivatePreviousWindow}};
+    for (const auto& k : windowKeys) {
+        auto* key = new QAction(this);
+        key->setShortcuts(k.keys);
+        addAction(key);
+        connect(key, &QAction::triggered, this, k.activate);
+    }
     connect(Action(ID_WINDOW_ARRANGE), &QAction::triggered, this, [this] { ArrangeIcons(); });
     connect(Action(ID_APP_ABOUT), &QAction::triggered, &m_app, [this] { m_app.OnAppAbout(); });
 
@@ -431,11 +441,18 @@ void CMainFrame::UpdateCommands() {
         Action(id)->setEnabled(view != nullptr);
     Action(ID_EDIT_COPY)->setEnabled(view && view->CanCopy());
     Action(ID_OPTIONS_SHOWRAW)->setChecked(view && view->Core().m_bShowRaw);
-    setWindowTitle(view ? QStringLiteral("Daskel - %1").arg(CaptionFromCore(view->Document().GetTitle()))
-                        : QStringLiteral("Daskel"));
+    UpdateFrameTitle(view);
 }
 
 // ---------------------------------------------------------------- window management
+
+void CMainFrame::UpdateFrameTitle(RecordView* view) {
+    QMdiSubWindow* sub = m_mdi->activeSubWindow();
+    // Written whole, also while maximised: the toolkit then leaves a title holding the caption alone.
+    if (sub && sub->isMaximized()) setWindowTitle(QStringLiteral("Daskel - [%1]").arg(sub->windowTitle()));
+    else if (view) setWindowTitle(QStringLiteral("Daskel - %1").arg(CaptionFromCore(view->Document().GetTitle())));
+    else setWindowTitle(QStringLiteral("Daskel"));
+}
 
 void CMainFrame::PickWindow(QMdiSubWindow* window) {
     if (window->isMinimized()) window->showNormal();  // an icon picked comes back as a window
@@ -523,6 +540,38 @@ void CMainFrame::TileWindows() {
     }
 }
 
+void CMainFrame::ActivateNextWindow() {
+    QList<QMdiSubWindow*> stack = m_mdi->subWindowList(QMdiArea::StackingOrder);  // back-most first
+    stack.removeIf([](QMdiSubWindow* w) { return w->isHidden(); });
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    const qsizetype at = stack.indexOf(active);
+    if (stack.size() < 2 || at < 0) return;
+    QMdiSubWindow* next = at > 0 ? stack[at - 1] : stack.back();
+    m_mdi->setActiveSubWindow(next);
+    active->lower();  // after the activation, which may reorder the windows behind the new one
+}
+
+void CMainFrame::ActivatePreviousWindow() {
+    QList<QMdiSubWindow*> stack = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    stack.removeIf([](QMdiSubWindow* w) { return w->isHidden(); });
+    if (stack.size() < 2 || stack.front() == m_mdi->activeSubWindow()) return;
+    m_mdi->setActiveSubWindow(stack.front());
+}
+
+void CMainFrame::CloseActiveDocument() {
+    RecordView* active = ActiveView();
+    if (!active) return;
+    const CDaskelDoc* document = &active->Document();
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        auto* view = qobject_cast<RecordView*>(sub->widget());
+        if (view && &view->Document() == document) windows.append(sub);
+    }
+    // The document goes with its last window.
+    for (const QPointer<QMdiSubWindow>& w : windows)
+        if (w) w->close();
+}
+
 // ---------------------------------------------------------------- application
 
 CDaskelApp::CDaskelApp(std::unique_ptr<FormatRegistry> registry) : m_registry(std::move(registry)) {
@@ -599,6 +648,10 @@ QMdiSubWindow* CDaskelApp::CreateFrame(CDaskelDoc& document, const FormatEntry& 
     connect(view, &RecordView::titleChanged, sub, &QWidget::setWindowTitle);
     CDaskelDoc* doc = &document;
     connect(view, &QObject::destroyed, this, [this, doc] { OnViewGone(doc); });
+    // Maximised or restored, the frame's title changes.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] {
+        if (!m_closing && m_mainFrame) m_mainFrame->UpdateCommands();
+    });
     m_mainFrame->PlaceNewWindow(sub, QSize(760, 480));
     sub->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);

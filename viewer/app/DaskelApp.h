@@ -66,6 +66,12 @@ public:
     void CascadeWindows();
     // Window > Tile: one window above another in columns, the active window first.
     void TileWindows();
+    // Ctrl+F6 and Ctrl+Tab: the window just behind the active one comes to the front and the
+    // active one goes to the back. Ctrl+Shift+F6 and Ctrl+Shift+Tab: the back-most comes to the front.
+    void ActivateNextWindow();
+    void ActivatePreviousWindow();
+    // File > Close: the active document, all of its windows.
+    void CloseActiveDocument();
     // The Window menu's "More Windows..." dialog: every window listed, the chosen one activated.
     void SelectWindow();
     // The most windows the Window menu lists by name.
@@ -80,6 +86,9 @@ private:
     QList<QMdiSubWindow*> WindowsToLayOut();
     // Lines the icons up and returns the area left above them for the other windows.
     QRect AreaAboveIcons(int step);
+    // The frame's title: the program's name and the active document's title, or the
+    // program's name and a maximised window's caption in brackets.
+    void UpdateFrameTitle(RecordView* view);
     QAction* MakeAction(int id, const QString& text, const QString& tip);
     void BuildMenus();
     CDaskelApp& m_app;

@@ -1108,6 +1108,103 @@ private slots:
         QVERIFY(view->Pane()->toPlainText().startsWith("Record 2\n"));
     }
 
+    // Ctrl+F6 and Ctrl+Tab bring the window just behind the active one to the front and send the
+    // active one to the back; with Shift, the back-most window comes to the front.
+    void ctrlF6AndCtrlTabVisitEveryWindow_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<int>>("visits");  // the window active after each press, by opening order
+        const int ctrl = int(Qt::ControlModifier), shift = int(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+F6") << int(Qt::Key_F6) << ctrl << QList<int>{1, 0, 2, 1};
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << QList<int>{1, 0, 2, 1};
+        QTest::newRow("Ctrl+Shift+F6") << int(Qt::Key_F6) << (ctrl | shift) << QList<int>{0, 1, 2, 0};
+        QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab) << (ctrl | shift) << QList<int>{0, 1, 2, 0};
+    }
+    void ctrlF6AndCtrlTabVisitEveryWindow() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QList<int>, visits);
+        const QList<QMdiSubWindow*> windows = OpenWindows("next", 3, "1\n2\n");
+        CMainFrame* frame = m_app->MainFrame();
+        QApplication::setActiveWindow(frame);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QMdiArea* mdi = frame->MdiArea();
+        QCOMPARE(mdi->activeSubWindow(), windows[2]);
+        for (int i = 0; i < visits.size(); ++i) {
+            // From the list or the pane alike.
+            RecordView* view = ViewOf(mdi->activeSubWindow());
+            QWidget* focus = i % 2 ? static_cast<QWidget*>(view->Pane()) : view->List();
+            focus->setFocus();
+            QTRY_VERIFY(focus->hasFocus());
+            QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(mdi->activeSubWindow(), windows[visits[i]]);
+            QCOMPARE(mdi->subWindowList(QMdiArea::StackingOrder).back(), windows[visits[i]]);
+        }
+        // The lists kept their rows: the keys reached no list.
+        for (QMdiSubWindow* w : windows) QCOMPARE(ViewOf(w)->List()->currentIndex().row(), 0);
+    }
+
+    // File > Close closes the active document: every window of it, and only those.
+    void fileCloseClosesTheDocumentWithAllItsWindows() {
+        Start(MakeFile("closed.xtf", XtfFileHeader("closed.xtf")));
+        m_app->NewWindow();
+        const QString other = MakeFile("kept.xtf", XtfFileHeader("kept.xtf"));
+        QVERIFY(m_app->OpenDocumentFile(other));
+        QCOMPARE(Windows().size(), 3);
+        CMainFrame* frame = m_app->MainFrame();
+        frame->MdiArea()->setActiveSubWindow(Windows().front());
+        QCOMPARE(frame->MenuSet(), 129);
+        QAction* close = frame->Action(57602);
+        QVERIFY(frame->menuBar()->actions().front()->menu()->actions().contains(close));
+        close->trigger();
+        QTRY_COMPARE(Windows().size(), 1);
+        QTRY_COMPARE(m_app->Documents().size(), std::size_t(1));
+        QCOMPARE(FromPath(m_app->Documents().front()->GetPathName()), other);
+        QCOMPARE(FromPath(ViewOf(Windows().front())->Document().GetPathName()), other);
+    }
+
+    // Maximised, the frame shows the program's name and the window's caption in brackets.
+    void theMaximisedWindowsCaptionIsTheFramesTitle_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("caption");  // empty: the path
+        QTest::newRow("7k") << "good.s7k" << QByteArray() << "";
+        QTest::newRow("XTF: the name its header holds") << "title.xtf" << XtfFileHeader("stored.xtf") << "stored.xtf";
+    }
+    void theMaximisedWindowsCaptionIsTheFramesTitle() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, caption);
+        const QString path = MakeFile(name, content);
+        if (caption.isEmpty()) caption = path;
+        Start(path);
+        const QString other = MakeFile("other.raw");
+        QVERIFY(m_app->OpenDocumentFile(other));
+        CMainFrame* frame = m_app->MainFrame();
+        QMdiSubWindow* first = Windows().front();
+        frame->MdiArea()->setActiveSubWindow(first);
+        QCOMPARE(frame->windowTitle(), "Daskel - " + name);
+        first->showMaximized();
+        QCOMPARE(frame->windowTitle(), "Daskel - [" + caption + "]");
+        // Another window activated takes the maximised place, and the title.
+        frame->MdiArea()->setActiveSubWindow(Windows().back());
+        QVERIFY(Windows().back()->isMaximized());
+        QCOMPARE(frame->windowTitle(), "Daskel - [" + other + "]");
+        frame->MdiArea()->setActiveSubWindow(first);
+        QCOMPARE(frame->windowTitle(), "Daskel - [" + caption + "]");
+        first->showNormal();
+        QCOMPARE(frame->windowTitle(), "Daskel - " + name);
+        // Closed maximised, the window leaves its place, maximised, to the next one.
+        first->showMaximized();
+        first->close();
+        QTRY_COMPARE(Windows().size(), 1);
+        QVERIFY(Windows().front()->isMaximized());
+        QCOMPARE(frame->windowTitle(), "Daskel - [" + other + "]");
+        Windows().front()->close();
+        QTRY_COMPARE(Windows().size(), 0);
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Daskel"));
+    }
+
     // The pane's sink holds runs back and inserts them when the display ends: the
     // text, each run's format and the pane's page size come out as if written one by one.
     void thePaneSinkKeepsTextFormatsAndPageSize() {
