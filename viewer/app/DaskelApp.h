@@ -60,7 +60,7 @@ public:
     // Returns the height the rows of icons take.
     int ArrangeIcons();
 
-    // Window management of the class library's MDI frame.
+    // Window management, as a multiple-document frame does it.
     // Window > Cascade: every open window (not an icon) the same size, each a title bar lower
     // and further right than the one behind it; the stacking order stays.
     void CascadeWindows();

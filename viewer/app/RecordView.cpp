@@ -93,9 +93,9 @@ private:
     bool m_first = true;
 };
 
-// The record list as the class library's report list takes its keys: Home and End select the
-// first and the last row (not the row's first and last cell), and Tab and Shift+Tab move the
-// focus to the pane, the one other control of the form, rather than along the row's cells.
+// The record list takes a report list's keys: Home and End select the first and the last row
+// (not the row's first and last cell), and Tab and Shift+Tab move the focus to the pane, the
+// one other control of the form, rather than along the row's cells.
 class RecordList : public QTableView {
 public:
     explicit RecordList(QWidget* parent) : QTableView(parent) { setTabKeyNavigation(false); }
