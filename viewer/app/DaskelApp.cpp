@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "RecordView.h"
 #include "ShellImages.h"
@@ -80,6 +81,19 @@ std::string ToCore(const QString& text) { return text.toLatin1().toStdString(); 
 // A file name or caption in a menu item as written: "&" would otherwise underline the next letter.
 QString MenuText(int number, QString text) {
     return QStringLiteral("&%1 %2").arg(number).arg(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+// The step between cascaded windows: a title bar's height and a frame's width.
+int WindowStep(QMdiSubWindow* window) {
+    QStyleOptionTitleBar option;
+    option.initFrom(window);
+    return std::max(1, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window) +
+                           window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window));
+}
+
+// The smallest size a window takes: its own minimum where one is set, else the one its frame needs.
+QSize MinimumSizeOf(const QWidget* window) {
+    return window->minimumSize().isNull() ? window->minimumSizeHint().expandedTo(QSize(0, 0)) : window->minimumSize();
 }
 
 // "*.em3;*all" in a file-dialog filter: patterns separated by blanks.
@@ -213,7 +227,7 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
         // An open document takes Open first, with its own dialog.
         if (ActiveView()) m_app.OpenInActiveDocument(); else m_app.OpenDataFile();
     });
-    connect(Action(ID_FILE_CLOSE), &QAction::triggered, this, [this] { m_mdi->closeActiveSubWindow(); });
+    connect(Action(ID_FILE_CLOSE), &QAction::triggered, this, [this] { CloseActiveDocument(); });
     connect(Action(ID_FILE_PRINT), &QAction::triggered, this, [this] {
         if (RecordView* v = ActiveView()) v->OnFilePrint(m_app.Printer());
     });
@@ -230,8 +244,18 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
         UpdateCommands();
     });
     connect(Action(ID_WINDOW_NEW), &QAction::triggered, &m_app, [this] { m_app.NewWindow(); });
-    connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
-    connect(Action(ID_WINDOW_TILE_HORZ), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
+    connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, this, [this] { CascadeWindows(); });
+    connect(Action(ID_WINDOW_TILE_HORZ), &QAction::triggered, this, [this] { TileWindows(); });
+    // The MDI frame's own keys, in any menu set: next and previous window.
+    const struct { QList<QKeySequence> keys; void (CMainFrame::*activate)(); } windowKeys[] = {
+        {{QKeySequence("Ctrl+F6"), QKeySequence("Ctrl+Tab")}, &CMainFrame::ActivateNextWindow},
+        {{QKeySequence("Ctrl+Shift+F6"), QKeySequence("Ctrl+Shift+Tab")}, &CMainFrame::ActivatePreviousWindow}};
+    for (const auto& k : windowKeys) {
+        auto* key = new QAction(this);
+        key->setShortcuts(k.keys);
+        addAction(key);
+        connect(key, &QAction::triggered, this, k.activate);
+    }
     connect(Action(ID_WINDOW_ARRANGE), &QAction::triggered, this, [this] { ArrangeIcons(); });
     connect(Action(ID_APP_ABOUT), &QAction::triggered, &m_app, [this] { m_app.OnAppAbout(); });
 
@@ -371,23 +395,37 @@ void CMainFrame::UpdateWindowMenu() {
     if (windows.isEmpty()) return;
     m_windowActions.push_back(m_windowMenu->addSeparator());
     QMdiSubWindow* active = m_mdi->activeSubWindow();
-    for (int i = 0; i < windows.size(); ++i) {
+    for (int i = 0; i < std::min<int>(windows.size(), MENU_WINDOWS); ++i) {
         QMdiSubWindow* sub = windows[i];
         QAction* a = m_windowMenu->addAction(MenuText(i + 1, sub->windowTitle()));
         a->setCheckable(true);
         a->setChecked(sub == active);
         connect(a, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(sub)] {
-            if (!window) return;
-            if (window->isMinimized()) window->showNormal();  // an icon picked comes back as a window
-            m_mdi->setActiveSubWindow(window);
+            if (window) PickWindow(window);
         });
         m_windowActions.push_back(a);
     }
+    if (windows.size() > MENU_WINDOWS) {
+        QAction* more = m_windowMenu->addAction(QStringLiteral("&More Windows..."));
+        connect(more, &QAction::triggered, this, [this] { SelectWindow(); });
+        m_windowActions.push_back(more);
+    }
 }
 
-QList<QMdiSubWindow*> CMainFrame::WindowsInMenuOrder() const { return m_mdi->subWindowList(); }
+QList<QMdiSubWindow*> CMainFrame::WindowsInMenuOrder() const {
+    // Taken at every activation (the menu is updated then), so the active window is always listed.
+    const QList<QMdiSubWindow*> open = m_mdi->subWindowList();  // the order they opened in
+    m_menuOrder.removeIf([&open](const QPointer<QMdiSubWindow>& w) { return !w || !open.contains(w.data()); });
+    for (QMdiSubWindow* sub : open)
+        if (!m_menuOrder.contains(sub)) m_menuOrder.append(sub);
+    const qsizetype active = m_menuOrder.indexOf(m_mdi->activeSubWindow());
+    if (active >= MENU_WINDOWS) m_menuOrder.swapItemsAt(active, MENU_WINDOWS - 1);
+    QList<QMdiSubWindow*> windows;
+    for (const QPointer<QMdiSubWindow>& w : m_menuOrder) windows.append(w.data());
+    return windows;
+}
 
-void CMainFrame::ArrangeIcons() {
+int CMainFrame::ArrangeIcons() {
     std::vector<QMdiSubWindow*> icons;
     // A shaded window is minimised too, but rolled up in place rather than an icon.
     for (QMdiSubWindow* sub : WindowsInMenuOrder())
@@ -412,6 +450,7 @@ void CMainFrame::ArrangeIcons() {
         bottom -= height;
         first = end;
     }
+    return area.bottom() + 1 - bottom;
 }
 
 void CMainFrame::PlaceNewWindow(QMdiSubWindow* window, QSize wanted) {
@@ -419,10 +458,7 @@ void CMainFrame::PlaceNewWindow(QMdiSubWindow* window, QSize wanted) {
     // and take the area's size from its own (the viewport follows when shown).
     if (!isVisible()) layout()->setGeometry(rect());
     const QSize area = m_mdi->maximumViewportSize();
-    QStyleOptionTitleBar option;
-    option.initFrom(window);
-    const int step = std::max(1, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window) +
-                                     window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window));
+    const int step = WindowStep(window);
     const QSize size = area.isEmpty() ? wanted : wanted.boundedTo(area);
     QPoint at(m_windowsPlaced * step, m_windowsPlaced * step);
     if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height()) {
@@ -451,8 +487,135 @@ void CMainFrame::UpdateCommands() {
         Action(id)->setEnabled(view != nullptr);
     Action(ID_EDIT_COPY)->setEnabled(view && view->CanCopy());
     Action(ID_OPTIONS_SHOWRAW)->setChecked(view && view->Core().m_bShowRaw);
-    setWindowTitle(view ? QStringLiteral("Daskel - %1").arg(CaptionFromCore(view->Document().GetTitle()))
-                        : QStringLiteral("Daskel"));
+    UpdateFrameTitle(view);
+}
+
+// ---------------------------------------------------------------- window management
+
+void CMainFrame::UpdateFrameTitle(RecordView* view) {
+    QMdiSubWindow* sub = m_mdi->activeSubWindow();
+    // Written whole, also while maximised: the toolkit then leaves a title holding the caption alone.
+    if (sub && sub->isMaximized()) setWindowTitle(QStringLiteral("Daskel - [%1]").arg(sub->windowTitle()));
+    else if (view) setWindowTitle(QStringLiteral("Daskel - %1").arg(CaptionFromCore(view->Document().GetTitle())));
+    else setWindowTitle(QStringLiteral("Daskel"));
+}
+
+void CMainFrame::PickWindow(QMdiSubWindow* window) {
+    if (window->isMinimized()) window->showNormal();  // an icon picked comes back as a window
+    m_mdi->setActiveSubWindow(window);
+}
+
+void CMainFrame::SelectWindow() {
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow* sub : WindowsInMenuOrder()) windows.append(sub);
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Select Window"));
+    dialog.setFont(DialogFont());
+    auto* list = new QListWidget(&dialog);
+    for (const QPointer<QMdiSubWindow>& w : windows) list->addItem(w->windowTitle());
+    list->setCurrentRow(static_cast<int>(windows.indexOf(m_mdi->activeSubWindow())));
+    connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    auto* layout = new QHBoxLayout(&dialog);
+    layout->addWidget(list, 1);
+    layout->addLayout(buttons);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const int row = list->currentRow();
+    if (row >= 0 && row < windows.size() && windows[row]) PickWindow(windows[row]);
+}
+
+QList<QMdiSubWindow*> CMainFrame::WindowsToLayOut() {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::StackingOrder)) {
+        if (sub->isHidden() || sub->isMinimized()) continue;
+        if (sub->isMaximized()) sub->showNormal();
+        windows.append(sub);
+    }
+    return windows;
+}
+
+QRect CMainFrame::AreaAboveIcons(int step) {
+    const QRect area = m_mdi->viewport()->rect();
+    bool icons = false;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        icons = icons || (!sub->isHidden() && sub->isMinimized() && !sub->isShaded());
+    if (!icons) return area;
+    const int taken = ArrangeIcons();
+    return area.height() - taken >= step ? area.adjusted(0, 0, 0, -taken) : area;
+}
+
+void CMainFrame::CascadeWindows() {
+    const QList<QMdiSubWindow*> windows = WindowsToLayOut();
+    const int step = windows.isEmpty() ? 1 : WindowStep(windows.front());
+    const QRect area = AreaAboveIcons(step);
+    const int k = area.height() / (3 * step);
+    const QSize size(area.width() - k * step, area.height() - k * step);
+    for (int i = 0; i < windows.size(); ++i) {
+        const int offset = step * (i % (k + 1));
+        windows[i]->setGeometry(QRect(area.topLeft() + QPoint(offset, offset), size.expandedTo(MinimumSizeOf(windows[i]))));
+    }
+}
+
+void CMainFrame::TileWindows() {
+    QList<QMdiSubWindow*> windows = WindowsToLayOut();
+    std::reverse(windows.begin(), windows.end());  // front-most first
+    const QRect area = AreaAboveIcons(windows.isEmpty() ? 1 : WindowStep(windows.front()));
+    const int n = static_cast<int>(windows.size());
+    if (n == 0) return;
+    int columns = 1;
+    while ((columns + 1) * (columns + 1) <= n) ++columns;
+    const int perColumn = n / columns;  // the last column takes the rest
+    const int width = area.width() / columns;
+    int next = 0;
+    for (int c = 0; c < columns; ++c) {
+        const int count = c + 1 < columns ? perColumn : n - perColumn * (columns - 1);
+        const int height = area.height() / count;
+        for (int j = 0; j < count; ++j, ++next) {
+            QMdiSubWindow* w = windows[next];
+            w->setGeometry(QRect(area.topLeft() + QPoint(c * width, j * height),
+                                 QSize(width, height).expandedTo(MinimumSizeOf(w))));
+        }
+    }
+}
+
+void CMainFrame::ActivateNextWindow() {
+    QList<QMdiSubWindow*> stack = m_mdi->subWindowList(QMdiArea::StackingOrder);  // back-most first
+    stack.removeIf([](QMdiSubWindow* w) { return w->isHidden(); });
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    const qsizetype at = stack.indexOf(active);
+    if (stack.size() < 2 || at < 0) return;
+    QMdiSubWindow* next = at > 0 ? stack[at - 1] : stack.back();
+    m_mdi->setActiveSubWindow(next);
+    active->lower();  // after the activation, which may reorder the windows behind the new one
+}
+
+void CMainFrame::ActivatePreviousWindow() {
+    QList<QMdiSubWindow*> stack = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    stack.removeIf([](QMdiSubWindow* w) { return w->isHidden(); });
+    if (stack.size() < 2 || stack.front() == m_mdi->activeSubWindow()) return;
+    m_mdi->setActiveSubWindow(stack.front());
+}
+
+void CMainFrame::CloseActiveDocument() {
+    RecordView* active = ActiveView();
+    if (!active) return;
+    const CDaskelDoc* document = &active->Document();
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        auto* view = qobject_cast<RecordView*>(sub->widget());
+        if (view && &view->Document() == document) windows.append(sub);
+    }
+    // The document goes with its last window.
+    for (const QPointer<QMdiSubWindow>& w : windows)
+        if (w) w->close();
 }
 
 // ---------------------------------------------------------------- application
@@ -532,6 +695,10 @@ QMdiSubWindow* CDaskelApp::CreateFrame(CDaskelDoc& document, const FormatEntry& 
     connect(view, &RecordView::titleChanged, sub, &QWidget::setWindowTitle);
     CDaskelDoc* doc = &document;
     connect(view, &QObject::destroyed, this, [this, doc] { OnViewGone(doc); });
+    // Maximised or restored, the frame's title changes.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] {
+        if (!m_closing && m_mainFrame) m_mainFrame->UpdateCommands();
+    });
     m_mainFrame->PlaceNewWindow(sub, QSize(760, 480));
     sub->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);

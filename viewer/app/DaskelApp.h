@@ -58,11 +58,38 @@ public:
     void PlaceNewWindow(QMdiSubWindow* window, QSize wanted);
     // Lines the minimised windows up along the bottom of the area, left to right in the Window
     // menu's order, each full row pushing the next one up; other windows stay where they are.
-    void ArrangeIcons();
+    // Returns the height the rows of icons take.
+    int ArrangeIcons();
+
+    // Window management, as a multiple-document frame does it.
+    // Window > Cascade: every open window (not an icon) the same size, each a title bar lower
+    // and further right than the one behind it; the stacking order stays.
+    void CascadeWindows();
+    // Window > Tile: one window above another in columns, the active window first.
+    void TileWindows();
+    // Ctrl+F6 and Ctrl+Tab: the window just behind the active one comes to the front and the
+    // active one goes to the back. Ctrl+Shift+F6 and Ctrl+Shift+Tab: the back-most comes to the front.
+    void ActivateNextWindow();
+    void ActivatePreviousWindow();
+    // File > Close: the active document, all of its windows.
+    void CloseActiveDocument();
+    // The Window menu's "More Windows..." dialog: every window listed, the chosen one activated.
+    void SelectWindow();
+    // The most windows the Window menu lists by name.
+    static constexpr int MENU_WINDOWS = 9;
 
 private:
     // The open windows in the order the Window menu lists them.
     QList<QMdiSubWindow*> WindowsInMenuOrder() const;
+    // A window picked from the Window menu or its dialog: activated, restored when an icon.
+    void PickWindow(QMdiSubWindow* window);
+    // The windows Cascade and Tile lay out, in stacking order, back-most first.
+    QList<QMdiSubWindow*> WindowsToLayOut();
+    // Lines the icons up and returns the area left above them for the other windows.
+    QRect AreaAboveIcons(int step);
+    // The frame's title: the program's name and the active document's title, or the
+    // program's name and a maximised window's caption in brackets.
+    void UpdateFrameTitle(RecordView* view);
     QAction* MakeAction(int id, const QString& text, const QString& tip);
     // The command's check mark follows whether the bar is shown.
     void CheckWhileShown(int id, QWidget* bar);
@@ -80,6 +107,9 @@ private:
     std::vector<QAction*> m_windowActions;  // the open windows' entries in the Window menu
     int m_menuSet = 0;
     int m_windowsPlaced = 0;
+    // The Window menu's order: the order the windows opened in, except that a window activated
+    // past the last place listed trades places with the window in that place.
+    mutable QList<QPointer<QMdiSubWindow>> m_menuOrder;
 };
 
 class CDaskelApp : public QObject {

@@ -105,6 +105,29 @@ private:
     bool m_first = true;
 };
 
+// The record list takes a report list's keys: Home and End select the first and the last row
+// (not the row's first and last cell), and Tab and Shift+Tab move the focus to the pane, the
+// one other control of the form, rather than along the row's cells.
+class RecordList : public QTableView {
+public:
+    explicit RecordList(QWidget* parent) : QTableView(parent) { setTabKeyNavigation(false); }
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if ((action != MoveHome && action != MoveEnd) || (modifiers & Qt::ControlModifier))
+            return QTableView::moveCursor(action, modifiers);
+        // Ctrl+Home and Ctrl+End find that row; the column stays, so the list does not scroll sideways.
+        const QModelIndex row = QTableView::moveCursor(action, modifiers | Qt::ControlModifier);
+        return row.isValid() && currentIndex().isValid() ? row.siblingAtColumn(currentIndex().column()) : row;
+    }
+    bool focusNextPrevChild(bool next) override {
+        auto* view = qobject_cast<RecordView*>(parentWidget());
+        if (!view || !view->Pane()->isVisible()) return QTableView::focusNextPrevChild(next);
+        view->Pane()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+};
+
 }  // namespace
 
 void RowModel::SetView(CBaseDaskel* view) {
@@ -142,7 +165,7 @@ QVariant RowModel::headerData(int section, Qt::Orientation orientation, int role
 RecordView::RecordView(const FormatEntry& entry, CDaskelDoc& document, Prompt& prompt, ProgressHost& progress,
                        QWidget* parent)
     : QWidget(parent), m_entry(entry), m_document(document), m_prompt(prompt) {
-    m_list = new QTableView(this);
+    m_list = new RecordList(this);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);

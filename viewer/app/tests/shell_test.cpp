@@ -1031,6 +1031,360 @@ private slots:
         QCOMPARE(m_app->MainFrame()->MenuSet(), 128);
     }
 
+private:
+    // Opens count line files, each in a window of its own, the last one active; returns them in
+    // the order they opened.
+    QList<QMdiSubWindow*> OpenWindows(const QString& stem, int count, const QByteArray& content = "1\n") {
+        Start(MakeFile(stem + "0.tst", content));
+        for (int i = 1; i < count; ++i)
+            if (!m_app->OpenDocumentFile(MakeFile(stem + QString::number(i) + ".tst", content))) return {};
+        return Windows();
+    }
+    // Resizes the frame until its MDI area has this size.
+    bool SetArea(QSize area) {
+        CMainFrame* frame = m_app->MainFrame();
+        QWidget* viewport = frame->MdiArea()->viewport();
+        frame->resize(frame->size() + area - viewport->size());
+        return QTest::qWaitFor([&] { return viewport->size() == area; });
+    }
+    // The Window menu's window entries as shown, the checked one marked "*".
+    QStringList WindowEntries() {
+        CMainFrame* frame = m_app->MainFrame();
+        frame->UpdateWindowMenu();
+        const QList<QAction*> actions = frame->WindowMenu()->actions();
+        QStringList entries;
+        for (qsizetype i = actions.indexOf(frame->Action(57649)) + 2; i < actions.size(); ++i)
+            entries << actions[i]->text() + (actions[i]->isChecked() ? "*" : "");
+        return entries;
+    }
+    // Cascaded windows: one size, each at the offset given (as many steps right as down).
+    static QList<QRect> Cascaded(QSize size, const QList<int>& offsets) {
+        QList<QRect> rects;
+        for (int offset : offsets) rects << QRect(QPoint(offset, offset), size);
+        return rects;
+    }
+
+private slots:
+    // Geometries in the order the windows opened: the last one opened is active and in front.
+    void cascadeAndTileLayTheWindowsOutAsTheClassLibraryDoes_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("state");  // of the first window ("minimised") or the active one ("maximised")
+        QTest::addColumn<QList<QRect>>("cascade");
+        QTest::addColumn<QList<QRect>>("tile");
+        // Steps of 28 (title bar and frame); k = 600 / 84 = 7.
+        const QSize big(804, 404);
+        QTest::newRow("2 windows") << QSize(1000, 600) << 2 << "" << Cascaded(big, {0, 28})
+                                   << QList<QRect>{{0, 300, 1000, 300}, {0, 0, 1000, 300}};
+        QTest::newRow("3 windows") << QSize(1000, 600) << 3 << "" << Cascaded(big, {0, 28, 56})
+                                   << QList<QRect>{{0, 400, 1000, 200}, {0, 200, 1000, 200}, {0, 0, 1000, 200}};
+        QTest::newRow("5 windows: columns of 2 and 3")
+            << QSize(1000, 600) << 5 << "" << Cascaded(big, {0, 28, 56, 84, 112})
+            << QList<QRect>{{500, 400, 500, 200}, {500, 200, 500, 200}, {500, 0, 500, 200},
+                            {0, 300, 500, 300}, {0, 0, 500, 300}};
+        QTest::newRow("10 windows: the 9th starts again at the top left")
+            << QSize(1000, 600) << 10 << "" << Cascaded(big, {0, 28, 56, 84, 112, 140, 168, 196, 0, 28})
+            << QList<QRect>{{666, 450, 333, 150}, {666, 300, 333, 150}, {666, 150, 333, 150}, {666, 0, 333, 150},
+                            {333, 400, 333, 200}, {333, 200, 333, 200}, {333, 0, 333, 200},
+                            {0, 400, 333, 200}, {0, 200, 333, 200}, {0, 0, 333, 200}};
+        QTest::newRow("short area, k = 1") << QSize(1000, 120) << 3 << "" << Cascaded({972, 92}, {0, 28, 0})
+                                           << QList<QRect>{{0, 80, 1000, 40}, {0, 40, 1000, 40}, {0, 0, 1000, 40}};
+        // Tiles of 80 / 3 = 26 rows keep the window's least height, 28.
+        QTest::newRow("short area, k = 0") << QSize(1000, 80) << 3 << "" << Cascaded({1000, 80}, {0, 0, 0})
+                                           << QList<QRect>{{0, 52, 1000, 28}, {0, 26, 1000, 28}, {0, 0, 1000, 28}};
+        // The icon (196 x 24) goes to the bottom; 576 rows are left above it, k = 6.
+        QTest::newRow("one window minimised")
+            << QSize(1000, 600) << 3 << "minimised"
+            << QList<QRect>{{0, 576, 196, 24}, {0, 0, 832, 408}, {28, 28, 832, 408}}
+            << QList<QRect>{{0, 576, 196, 24}, {0, 288, 1000, 288}, {0, 0, 1000, 288}};
+        QTest::newRow("the active window maximised")
+            << QSize(1000, 600) << 3 << "maximised" << Cascaded(big, {0, 28, 56})
+            << QList<QRect>{{0, 400, 1000, 200}, {0, 200, 1000, 200}, {0, 0, 1000, 200}};
+    }
+    void cascadeAndTileLayTheWindowsOutAsTheClassLibraryDoes() {
+        QFETCH(QSize, area);
+        QFETCH(int, count);
+        QFETCH(QString, state);
+        QFETCH(QList<QRect>, cascade);
+        QFETCH(QList<QRect>, tile);
+        const QList<QMdiSubWindow*> windows = OpenWindows("layout", count);
+        QCOMPARE(windows.size(), count);
+        QVERIFY(SetArea(area));
+        CMainFrame* frame = m_app->MainFrame();
+        QMdiArea* mdi = frame->MdiArea();
+        QCOMPARE(windows[1]->pos() - windows[0]->pos(), QPoint(28, 28));  // the step new windows take
+        const struct { int id; QList<QRect> rects; } passes[] = {{57650, cascade}, {57651, tile}};
+        for (const auto& pass : passes) {
+            if (state == "minimised") {
+                windows.front()->showMinimized();
+                mdi->setActiveSubWindow(windows.back());  // minimising activated the icon
+            }
+            if (state == "maximised") windows.back()->showMaximized();
+            const QList<QMdiSubWindow*> stacking = mdi->subWindowList(QMdiArea::StackingOrder);
+            QCOMPARE(mdi->activeSubWindow(), windows.back());
+            frame->Action(pass.id)->trigger();
+            QList<QRect> got;
+            for (QMdiSubWindow* w : windows) got << w->geometry();
+            QCOMPARE(got, pass.rects);
+            QCOMPARE(mdi->activeSubWindow(), windows.back());
+            QCOMPARE(mdi->subWindowList(QMdiArea::StackingOrder), stacking);
+            QVERIFY(!windows.back()->isMaximized());
+            QCOMPARE(windows.front()->isMinimized(), state == "minimised");
+        }
+    }
+
+    // Nine windows are listed; past nine the active one takes the ninth place and
+    // "More Windows..." lists them all.
+    void theWindowListShowsNineAndTheRestInADialog_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("row");      // picked in the dialog
+        QTest::addColumn<bool>("icon");    // the picked window minimised first
+        QTest::addColumn<int>("active");   // window active after, by opening order
+        QTest::addColumn<int>("ninth");    // window in the ninth place after
+        QTest::newRow("OK: the window moved out of the menu") << "OK" << 9 << false << 8 << 8;
+        QTest::newRow("double click: an icon comes back") << "double click" << 0 << true << 0 << 9;
+        QTest::newRow("Cancel changes nothing") << "Cancel" << 0 << false << 9 << 9;
+    }
+    void theWindowListShowsNineAndTheRestInADialog() {
+        QFETCH(QString, how);
+        QFETCH(int, row);
+        QFETCH(bool, icon);
+        QFETCH(int, active);
+        QFETCH(int, ninth);
+        QList<QMdiSubWindow*> windows = OpenWindows("list", 9);
+        QCOMPARE(windows.size(), 9);
+        auto entry = [&](int place, int window) {
+            return QStringLiteral("&%1 %2").arg(place).arg(windows[window]->windowTitle()) +
+                   (windows[window] == m_app->MainFrame()->MdiArea()->activeSubWindow() ? "*" : "");
+        };
+        QStringList nine;
+        for (int i = 0; i < 9; ++i) nine << entry(i + 1, i);
+        QCOMPARE(WindowEntries(), nine);
+        QVERIFY(nine.back().endsWith('*'));
+
+        QVERIFY(m_app->OpenDocumentFile(MakeFile("list9.tst", "1\n")));
+        windows = Windows();
+        QCOMPARE(windows.size(), 10);
+        // The ninth and the tenth trade places: the dialog lists them in that order.
+        const QList<int> order{0, 1, 2, 3, 4, 5, 6, 7, 9, 8};
+        QStringList ten = nine.mid(0, 8);
+        ten << entry(9, 9) << "&More Windows...";
+        QCOMPARE(WindowEntries(), ten);
+        QVERIFY(ten[8].endsWith('*'));
+
+        QMdiSubWindow* picked = windows[order[row]];
+        if (icon) {
+            picked->showMinimized();
+            m_app->MainFrame()->MdiArea()->setActiveSubWindow(windows[9]);  // minimising activated the icon
+        }
+        QCOMPARE(m_app->MainFrame()->MdiArea()->activeSubWindow(), windows[9]);
+        QStringList listed;
+        int selected = -1;
+        QString font;
+        OnNextModal([&](QWidget* w) {
+            font = w->windowTitle() + ", " + w->font().family() + " " + QString::number(w->font().pointSize());
+            auto* list = w->findChild<QListWidget*>();
+            if (!list) { w->close(); return; }
+            for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+            selected = list->currentRow();
+            list->setCurrentRow(row);
+            if (how == "double click") {
+                // A widget's double click arrives alone: the press before it is the first click.
+                const QPoint at = list->visualItemRect(list->item(row)).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            } else {
+                for (QPushButton* b : w->findChildren<QPushButton*>())
+                    if (b->text() == how) b->click();
+            }
+            if (w->isVisible()) w->close();  // not closed by the pick: fail, do not hang
+        });
+        m_app->MainFrame()->WindowMenu()->actions().back()->trigger();
+        QCOMPARE(font, QStringLiteral("Select Window, Liberation Sans 8"));
+        QStringList inMenuOrder;
+        for (int i : order) inMenuOrder << windows[i]->windowTitle();
+        QCOMPARE(listed, inMenuOrder);
+        QCOMPARE(selected, 8);
+        QCOMPARE(m_app->MainFrame()->MdiArea()->activeSubWindow(), windows[active]);
+        QVERIFY(!windows[active]->isMinimized());
+        QStringList after;
+        for (int i = 0; i < 8; ++i) after << entry(i + 1, i);
+        after << entry(9, ninth) << "&More Windows...";
+        QCOMPARE(WindowEntries(), after);
+    }
+
+    // Home and End select the first and the last row and show their record, as Ctrl+Home and Ctrl+End do.
+    void homeAndEndSelectTheFirstAndLastRow_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Home") << 4 << 1 << int(Qt::Key_Home) << 0 << 0;
+        QTest::newRow("End") << 4 << 1 << int(Qt::Key_End) << 0 << 3;
+        QTest::newRow("End, scrolled into view") << 300 << 0 << int(Qt::Key_End) << 0 << 299;
+        QTest::newRow("Home, scrolled into view") << 300 << 299 << int(Qt::Key_Home) << 0 << 0;
+        QTest::newRow("Ctrl+End as before") << 4 << 1 << int(Qt::Key_End) << int(Qt::ControlModifier) << 3;
+        QTest::newRow("Down as before") << 4 << 1 << int(Qt::Key_Down) << 0 << 2;
+        QTest::newRow("Home on an empty list") << 0 << -1 << int(Qt::Key_Home) << 0 << -1;
+        QTest::newRow("End on an empty list") << 0 << -1 << int(Qt::Key_End) << 0 << -1;
+    }
+    void homeAndEndSelectTheFirstAndLastRow() {
+        QFETCH(int, rows);
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, to);
+        QByteArray content;
+        for (int i = 0; i < rows; ++i) content += "1\n";
+        Start(MakeFile("keys.tst", content));
+        QMdiSubWindow* sub = Windows().front();
+        sub->resize(700, 300);
+        RecordView* view = ViewOf(sub);
+        QTableView* list = view->List();
+        QCOMPARE(list->model()->rowCount(), rows);
+        if (from >= 0) list->selectRow(from);
+        QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        const QModelIndexList selected = list->selectionModel()->selectedRows();
+        if (to < 0) {
+            QVERIFY(selected.isEmpty());
+            QCOMPARE(view->Pane()->toPlainText(), QString());
+            return;
+        }
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.front().row(), to);
+        QCOMPARE(list->currentIndex().row(), to);
+        QCOMPARE(view->Pane()->toPlainText(), QStringLiteral("Record %1\nLine\t\t\t1\n").arg(to + 1));
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(to, 0))));
+    }
+
+    // In the form, Tab and Shift+Tab move between the list and the pane; the selection stays.
+    void tabMovesTheFocusBetweenListAndPane_data() {
+        QTest::addColumn<bool>("fromPane");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Tab in the list") << false << int(Qt::Key_Tab) << 0;
+        QTest::newRow("Shift+Tab in the list") << false << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
+        QTest::newRow("Tab in the pane, as before") << true << int(Qt::Key_Tab) << 0;
+    }
+    void tabMovesTheFocusBetweenListAndPane() {
+        QFETCH(bool, fromPane);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Start(MakeFile("tab.tst", "1\n2\n3\n"));
+        CMainFrame* frame = m_app->MainFrame();
+        QApplication::setActiveWindow(frame);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        RecordView* view = ViewOf(Windows().front());
+        view->List()->selectRow(1);
+        QWidget* from = fromPane ? static_cast<QWidget*>(view->Pane()) : view->List();
+        QWidget* to = fromPane ? static_cast<QWidget*>(view->List()) : view->Pane();
+        from->setFocus();
+        QTRY_VERIFY(from->hasFocus());
+        QTest::keyClick(from, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(to->hasFocus());
+        QCOMPARE(view->List()->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(view->List()->selectionModel()->selectedRows().front().row(), 1);
+        QVERIFY(view->Pane()->toPlainText().startsWith("Record 2\n"));
+    }
+
+    // Ctrl+F6 and Ctrl+Tab bring the window just behind the active one to the front and send the
+    // active one to the back; with Shift, the back-most window comes to the front.
+    void ctrlF6AndCtrlTabVisitEveryWindow_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<int>>("visits");  // the window active after each press, by opening order
+        const int ctrl = int(Qt::ControlModifier), shift = int(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+F6") << int(Qt::Key_F6) << ctrl << QList<int>{1, 0, 2, 1};
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << QList<int>{1, 0, 2, 1};
+        QTest::newRow("Ctrl+Shift+F6") << int(Qt::Key_F6) << (ctrl | shift) << QList<int>{0, 1, 2, 0};
+        QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab) << (ctrl | shift) << QList<int>{0, 1, 2, 0};
+    }
+    void ctrlF6AndCtrlTabVisitEveryWindow() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QList<int>, visits);
+        const QList<QMdiSubWindow*> windows = OpenWindows("next", 3, "1\n2\n");
+        CMainFrame* frame = m_app->MainFrame();
+        QApplication::setActiveWindow(frame);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QMdiArea* mdi = frame->MdiArea();
+        QCOMPARE(mdi->activeSubWindow(), windows[2]);
+        for (int i = 0; i < visits.size(); ++i) {
+            // From the list or the pane alike.
+            RecordView* view = ViewOf(mdi->activeSubWindow());
+            QWidget* focus = i % 2 ? static_cast<QWidget*>(view->Pane()) : view->List();
+            focus->setFocus();
+            QTRY_VERIFY(focus->hasFocus());
+            QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(mdi->activeSubWindow(), windows[visits[i]]);
+            QCOMPARE(mdi->subWindowList(QMdiArea::StackingOrder).back(), windows[visits[i]]);
+        }
+        // The lists kept their rows: the keys reached no list.
+        for (QMdiSubWindow* w : windows) QCOMPARE(ViewOf(w)->List()->currentIndex().row(), 0);
+    }
+
+    // File > Close closes the active document: every window of it, and only those.
+    void fileCloseClosesTheDocumentWithAllItsWindows() {
+        Start(MakeFile("closed.xtf", XtfFileHeader("closed.xtf")));
+        m_app->NewWindow();
+        const QString other = MakeFile("kept.xtf", XtfFileHeader("kept.xtf"));
+        QVERIFY(m_app->OpenDocumentFile(other));
+        QCOMPARE(Windows().size(), 3);
+        CMainFrame* frame = m_app->MainFrame();
+        frame->MdiArea()->setActiveSubWindow(Windows().front());
+        QCOMPARE(frame->MenuSet(), 129);
+        QAction* close = frame->Action(57602);
+        QVERIFY(frame->menuBar()->actions().front()->menu()->actions().contains(close));
+        close->trigger();
+        QTRY_COMPARE(Windows().size(), 1);
+        QTRY_COMPARE(m_app->Documents().size(), std::size_t(1));
+        QCOMPARE(FromPath(m_app->Documents().front()->GetPathName()), other);
+        QCOMPARE(FromPath(ViewOf(Windows().front())->Document().GetPathName()), other);
+    }
+
+    // Maximised, the frame shows the program's name and the window's caption in brackets.
+    void theMaximisedWindowsCaptionIsTheFramesTitle_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("caption");  // empty: the path
+        QTest::newRow("7k") << "good.s7k" << QByteArray() << "";
+        QTest::newRow("XTF: the name its header holds") << "title.xtf" << XtfFileHeader("stored.xtf") << "stored.xtf";
+    }
+    void theMaximisedWindowsCaptionIsTheFramesTitle() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, caption);
+        const QString path = MakeFile(name, content);
+        if (caption.isEmpty()) caption = path;
+        Start(path);
+        const QString other = MakeFile("other.raw");
+        QVERIFY(m_app->OpenDocumentFile(other));
+        CMainFrame* frame = m_app->MainFrame();
+        QMdiSubWindow* first = Windows().front();
+        frame->MdiArea()->setActiveSubWindow(first);
+        QCOMPARE(frame->windowTitle(), "Daskel - " + name);
+        first->showMaximized();
+        QCOMPARE(frame->windowTitle(), "Daskel - [" + caption + "]");
+        // Another window activated takes the maximised place, and the title.
+        frame->MdiArea()->setActiveSubWindow(Windows().back());
+        QVERIFY(Windows().back()->isMaximized());
+        QCOMPARE(frame->windowTitle(), "Daskel - [" + other + "]");
+        frame->MdiArea()->setActiveSubWindow(first);
+        QCOMPARE(frame->windowTitle(), "Daskel - [" + caption + "]");
+        first->showNormal();
+        QCOMPARE(frame->windowTitle(), "Daskel - " + name);
+        // Closed maximised, the window leaves its place, maximised, to the next one.
+        first->showMaximized();
+        first->close();
+        QTRY_COMPARE(Windows().size(), 1);
+        QVERIFY(Windows().front()->isMaximized());
+        QCOMPARE(frame->windowTitle(), "Daskel - [" + other + "]");
+        Windows().front()->close();
+        QTRY_COMPARE(Windows().size(), 0);
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Daskel"));
+    }
+
     // The pane's sink holds runs back and inserts them when the display ends: the
     // text, each run's format and the pane's page size come out as if written one by one.
     void thePaneSinkKeepsTextFormatsAndPageSize() {
