@@ -145,7 +145,8 @@ public:
     PlvReadService* GetReadService();
     WriteAlgorithm* GetWriteAlgorithm() { return &m_writer; }
 
-    // Opens a run and forgets every object read before; failures go to HLog::Error.
+    // Opens a run and forgets every object read before. A source without a
+    // readable HAC file is refused (HLog::Error) and everything stays as it was.
     void OpenHACFileStream(const PlvFileRun& run);
     // Reads up to the first ping so that the sounder definitions are known.
     void ReadSounderConfig();
