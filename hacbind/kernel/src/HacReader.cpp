@@ -1040,6 +1040,8 @@ bool HacReader::Open(const std::string& source)
         HLog::Error("HAC source not found: " + source);
         return false;
     }
+    // A file the output is writing is ended first, so that it is read whole.
+    const bool outputClosed = m_impl->writer && m_impl->writer->CloseFileOf(files);
     // At least one file must open with the signature. The check opens the
     // files on its own: the reader's own file stays open.
     std::vector<std::string> errors;
@@ -1067,8 +1069,11 @@ bool HacReader::Open(const std::string& source)
         names.push_back(fs::path(f).filename().string());
     m_files = files;
     m_run.SetFiles(names);
-    if (m_impl->writer)
+    if (m_impl->writer) {
         m_impl->writer->SetFilesRead(m_files);
+        if (outputClosed)
+            m_impl->writer->RefuseRun(m_impl->writer->GetFilePath());
+    }
     m_open = true;
 
     // One pass over the tuple headers indexes every ping for seek and limits.
