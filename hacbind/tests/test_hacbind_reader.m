@@ -94,12 +94,14 @@ assert(isequal(pvFileState().m_StreamClosed, 1));
 b = pvRunBounds();
 assert(isequal([b.MinTime b.MinPingID b.MaxTime b.MaxPingID], [100.25 1 103.25 4]));
 
-% A failed open leaves no stream: file state empty, no bounds.
+% A failed open keeps the run read: its file state, bounds and fans.
 missing = fullfile(fixtures, 'no_such_file.hac');
-expect_hac_error(['HAC source not found: ' missing], @() pvHacOpen(missing));
 s = pvFileState();
-assert(isempty(s.m_StreamClosed) && isempty(s.m_StreamDescName) && isempty(s.m_FileRun));
-expect_hac_error('No FileRun loaded.', @() pvRunBounds());
+n = pvPingFanCount();
+expect_hac_error(['HAC source not found: ' missing], @() pvHacOpen(missing));
+assert(isequal(pvFileState(), s) && pvPingFanCount() == n);
+b = pvRunBounds();
+assert(isequal([b.MinTime b.MinPingID b.MaxTime b.MaxPingID], [100.25 1 103.25 4]));
 
 % ---- A seek to a fan's time lands on that fan, also when the sounder's
 % clock is shifted (fan times include the shift, the file's do not).

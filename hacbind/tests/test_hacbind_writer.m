@@ -67,6 +67,43 @@ function round_trip(source, root, tag)
   assert(isequal(file_bytes(written_file(second, 'rt_')), file_bytes(copy)), [tag ': the copy of the copy differs']);
 end
 
+% The file the output has open, opened as a run: the output ends it first,
+% as pvWriteEnd would, so that it is read whole, and writes nothing of that
+% run, with one warning naming it. The file stays as a clean pvWriteEnd
+% leaves it.
+function read_back_open_output(source, root, tag, chunks)
+  clean = fullfile(root, [tag '-clean']);
+  live = fullfile(root, [tag '-live']);
+  mkdir(clean);
+  mkdir(live);
+  pvWriteBegin(clean, 'p');
+  pvHacOpen(source);
+  for k = 1:chunks
+    pvChunkRead();
+  end
+  pvWriteEnd();
+  expected = file_bytes(written_file(clean, 'p'));
+  pvWriteBegin(live, 'p');
+  pvHacOpen(source);
+  for k = 1:chunks
+    pvChunkRead();
+  end
+  [fans, polars] = snapshot();
+  out = written_file(live, 'p');
+  pvHacOpen(out);
+  lastwarn('');
+  refusal = ['Could not create HAC file ' out ': it is a file of the run being read'];
+  shown = evalc('read_to_end(100);');
+  assert(strcmp(lastwarn(), refusal), sprintf('%s: warning [%s]', tag, lastwarn()));
+  assert(numel(strfind(shown, refusal)) == 1, [tag ': one warning expected: ' shown]);
+  [fansBack, polarsBack] = snapshot();
+  assert(numel(fansBack) == numel(fans), sprintf('%s: %d fans back, %d written', tag, numel(fansBack), numel(fans)));
+  assert(isequal(fansBack, fans) && isequal(polarsBack, polars), [tag ': the open output reads back whole']);
+  pvWriteEnd();
+  assert(strcmp(written_file(live, 'p'), out) && isequal(file_bytes(out), expected), ...
+         [tag ': the output differs from the one pvWriteEnd gives']);
+end
+
 % With HACBIND_REAL_SAMPLE (a test of its own: the sample's path inside the
 % samples folder) only the real sample's round trip.
 if ~isempty(sample)
@@ -74,6 +111,8 @@ if ~isempty(sample)
   assert(exist(sample, 'file') == 2, ['sample missing: ' sample]);
   round_trip(sample, root, 'sample');
   assert(pvPingFanCount() == 316);
+  read_back_open_output(sample, root, 'sample-open', 1);
+  assert(pvPingFanCount() == 100);
   confirm_recursive_rmdir(false, 'local');
   rmdir(root, 's');
   return;
@@ -127,6 +166,7 @@ pvHacOpen(fullfile(fixtures, 'multibeam.hac'));
 read_to_end(100);
 pvWriteEnd();
 written_file(back, 'rt');  % the next run is written
+read_back_open_output(fullfile(fixtures, 'splitbeam.hac'), root, 'open', 1);
 % A folder that does not exist: the kernel's error, from the read that writes.
 missing = fullfile(root, 'missing');
 pvWriteBegin(missing, 'p');

@@ -1006,10 +1006,9 @@ void HacReader::Close()
 
 bool HacReader::Open(const std::string& source)
 {
-    Close();
-    m_objects.Clear();
-    m_source = source;
-    m_run.SetSourceName(source.c_str());
+    // The new source is listed and checked before anything is dropped: a
+    // source that cannot be read leaves the run, its position, the objects
+    // read and the output as they were.
     std::error_code ec;
     std::vector<std::string> files;
     if (fs::is_directory(source, ec)) {
@@ -1041,13 +1040,40 @@ bool HacReader::Open(const std::string& source)
         HLog::Error("HAC source not found: " + source);
         return false;
     }
+    // A file the output is writing is ended first, so that it is read whole.
+    const bool outputClosed = m_impl->writer && m_impl->writer->CloseFileOf(files);
+    // At least one file must open with the signature. The check opens the
+    // files on its own: the reader's own file stays open.
+    std::vector<std::string> errors;
+    for (const auto& f : files) {
+        Impl probe(m_objects);
+        std::string error = probe.openFile(f);
+        if (error.empty()) {
+            errors.clear();
+            break;
+        }
+        errors.push_back(std::move(error));
+    }
+    if (!errors.empty()) {
+        for (const auto& e : errors)
+            HLog::Error(e);
+        return false;
+    }
+
+    Close();
+    m_objects.Clear();
+    m_source = source;
+    m_run.SetSourceName(source.c_str());
     std::vector<std::string> names;
     for (const auto& f : files)
         names.push_back(fs::path(f).filename().string());
     m_files = files;
     m_run.SetFiles(names);
-    if (m_impl->writer)
+    if (m_impl->writer) {
         m_impl->writer->SetFilesRead(m_files);
+        if (outputClosed)
+            m_impl->writer->RefuseRun(m_impl->writer->GetFilePath());
+    }
     m_open = true;
 
     // One pass over the tuple headers indexes every ping for seek and limits.

@@ -21,7 +21,7 @@ public:
     ~HacReader();
 
     // Lists the files of the source and indexes their pings; false (logged)
-    // when the source holds no readable HAC file.
+    // when the source holds no readable HAC file, and then nothing changes.
     bool Open(const std::string& source);
     void Close();
 

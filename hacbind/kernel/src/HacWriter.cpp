@@ -394,22 +394,51 @@ void WriteAlgorithm::CloseFile()
         HLog::Error("Could not write HAC file " + m_path);
 }
 
+bool WriteAlgorithm::isFileRead(const std::string& path) const
+{
+    for (const std::string& read : m_filesRead) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(path, read, ec))
+            return true;
+    }
+    return false;
+}
+
+bool WriteAlgorithm::CloseFileOf(const std::vector<std::string>& files)
+{
+    if (!m_impl->file)
+        return false;
+    for (const std::string& f : files) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(m_path, f, ec)) {
+            CloseFile();
+            return true;
+        }
+    }
+    return false;
+}
+
 void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)
 {
     Impl& im = *m_impl;
-    if (!m_enable || m_runRefused || !fan.GetSounder())
+    if (!m_enable || !fan.GetSounder())
         return;
-    if (!im.file) {
-        const std::string path = NextFilePath(fan.m_ObjectTime);
-        for (const std::string& read : m_filesRead) {
-            std::error_code ec;
-            if (std::filesystem::equivalent(path, read, ec)) {
-                // Reading a written file back names it again: the reading goes on.
-                m_runRefused = true;
-                HLog::Warning("Could not create HAC file " + path + ": it is a file of the run being read");
-                return;
-            }
+    std::string path;
+    if (!m_runRefused && !im.file) {
+        path = NextFilePath(fan.m_ObjectTime);
+        // Reading a written file back names it again: the reading goes on.
+        if (isFileRead(path))
+            RefuseRun(path);
+    }
+    if (m_runRefused) {
+        if (!m_refusedPath.empty()) {
+            const std::string named = std::move(m_refusedPath);
+            m_refusedPath.clear();
+            HLog::Warning("Could not create HAC file " + named + ": it is a file of the run being read");
         }
+        return;
+    }
+    if (!im.file) {
         m_path = path;
         im.file = std::fopen(m_path.c_str(), "wb");
         im.ok = true;

@@ -65,6 +65,9 @@ Outcome readBytes(const Bytes& bytes, const std::string& path)
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     Outcome o;
+    // A file refused at opening (no signature left) keeps the run before it,
+    // read to its end: only what this file gives is counted.
+    fans().RemoveAllFan();
     open(path);
     ReaderCtrl* r = ReaderCtrl::getInstance();
     r->ReadSounderConfig();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 #include "KernelTestSupport.h"
@@ -331,31 +332,117 @@ TEST_F(ReaderTest, FansHeldStayWithinTheMemoryLimit)
     EXPECT_LE(fans().GetHeldBytes(), before - gridBytes);
 }
 
-TEST_F(ReaderTest, SourcesThatCannotBeRead)
+// A source that cannot be read is refused before anything is dropped: the
+// run and its position, the fans and sounders read, and the output (here
+// refusing the run, a file it wrote itself) stay as they were.
+TEST_F(ReaderTest, RefusedSourceKeepsTheRunRead)
 {
-    struct Case {
-        std::string source;
-        std::string error;
-    };
     const std::string notHac = fixture("not-a-hac.hac");
     ASSERT_TRUE(writeFile(notHac, Bytes(64, 0x41)));
+    const std::string emptyFile = fixture("empty-file.hac");
+    ASSERT_TRUE(writeFile(emptyFile, Bytes()));
     const std::string emptyDir = fixtureDir() + "/empty";
     std::filesystem::create_directories(emptyDir);
-    const Case cases[] = {
-        {fixtureDir() + "/missing.hac", "HAC source not found"},
-        {emptyDir, "No HAC file in folder"},
-        {notHac, "Not a HAC file"},
+    const std::string badDir = fixtureDir() + "/bad-only";
+    std::filesystem::create_directories(badDir);
+    ASSERT_TRUE(writeFile(badDir + "/b.hac", Bytes(40, 0x55)));
+    const std::string missing = fixtureDir() + "/missing.hac";
+    const struct {
+        std::string source;
+        std::string error;
+    } cases[] = {
+        {missing, "HAC source not found: " + missing},
+        {emptyDir, "No HAC file in folder " + emptyDir},
+        {notHac, "Not a HAC file (no signature tuple): " + notHac},
+        {emptyFile, "Not a HAC file (no signature tuple): " + emptyFile},
+        {badDir, "Not a HAC file (no signature tuple): " + badDir + "/b.hac"},
     };
-    for (const Case& c : cases) {
-        recordLog();
+
+    const std::string outDir = fixtureDir() + "/out-refused";
+    std::filesystem::remove_all(outDir);
+    std::filesystem::create_directories(outDir);
+    WriteAlgorithm* w = ReaderCtrl::getInstance()->GetWriteAlgorithm();
+    w->CloseFile();
+    w->SetFilePrefix("r");
+    w->SetDirectory((outDir + "/").c_str());
+    w->setEnable(true);
+    open(fixture("splitbeam.hac"));
+    readAll();
+    w->CloseFile();
+    const std::string copy = w->GetFilePath();
+    const auto copySize = std::filesystem::file_size(copy);
+    const auto copyTime = std::filesystem::last_write_time(copy);
+    ReaderCtrl* r = ReaderCtrl::getInstance();
+    for (const auto& c : cases) {
+        open(copy);
+        setChunk(3);
+        r->SyncReadChunk();
+        ASSERT_EQ(fans().GetNbFan(), 3u);
+        ASSERT_TRUE(log().anyWarningHas("it is a file of the run being read"));
+        Sounder* sounder = sounders().GetSounder(0);
+        log().clear();
         open(c.source);
-        ASSERT_FALSE(log().errors.empty()) << c.source;
-        EXPECT_NE(log().errors[0].find(c.error), std::string::npos) << log().errors[0];
-        readAll();
-        EXPECT_EQ(fans().GetNbFan(), 0u);
-        PlvReadService* service = ReaderCtrl::getInstance()->GetReadService();
-        EXPECT_TRUE(service == nullptr || service->IsStreamClosed()) << c.source;
+        EXPECT_EQ(log().errors, std::vector<std::string>{c.error});
+        EXPECT_TRUE(log().warnings.empty()) << c.source;
+        // The run, where it was.
+        auto* service = dynamic_cast<PlvFileReadService*>(r->GetReadService());
+        ASSERT_NE(service, nullptr) << c.source;
+        EXPECT_FALSE(service->IsStreamClosed());
+        EXPECT_EQ(service->getStreamDesc(), copy);
+        EXPECT_EQ(service->GetCurrentFileIndex(), 0u);
+        ASSERT_EQ(service->GetFileRun()->GetFileCount(), 1u);
+        EXPECT_EQ(service->GetFileRun()->GetFileName(0), std::filesystem::path(copy).filename().string());
+        EXPECT_EQ(fans().GetNbFan(), 3u);
+        EXPECT_EQ(sounders().GetNbSounder(), 1u);
+        EXPECT_EQ(sounders().GetSounder(0), sounder);
+        // The output: on, no file open, still refusing the run.
+        EXPECT_TRUE(w->getEnable());
+        EXPECT_FALSE(w->IsFileOpen());
+        EXPECT_EQ(w->GetFilePath(), copy);
+        // The next chunk reads the last ping and writes nothing.
+        log().clear();
+        EXPECT_EQ(readAll(), (std::vector<std::uint64_t>{1})) << c.source;
+        std::vector<std::uint32_t> ids;
+        for (std::uint64_t i = 0; i < fans().GetNbFan(); ++i)
+            ids.push_back(fanAt(i)->m_pingHacId);
+        EXPECT_EQ(ids, (std::vector<std::uint32_t>{1, 2, 3, 4})) << c.source;
+        EXPECT_TRUE(log().warnings.empty() && log().errors.empty()) << c.source;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outDir), std::filesystem::directory_iterator()),
+                  1);
+        EXPECT_EQ(std::filesystem::file_size(copy), copySize);
+        EXPECT_EQ(std::filesystem::last_write_time(copy), copyTime);
     }
+    w->setEnable(false);
+}
+
+// A folder whose first file is not HAC replaces the run read before: its
+// error is raised (the report does not return, as a MATLAB error), and the
+// good files after it are read.
+TEST_F(ReaderTest, FolderWhoseFirstFileIsBadReadsTheGoodOnes)
+{
+    const std::string dir = fixtureDir() + "/bad-first";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(writeFile(dir + "/a.hac", Bytes(40, 0x55)));
+    ASSERT_TRUE(writeFile(dir + "/b.hac", runFileA()));
+    ASSERT_TRUE(writeFile(dir + "/c.hac", runFileB()));
+    open(fixture("multibeam.hac"));
+    readAll();
+    HLog::setCBError([](const char* t) { throw std::runtime_error(t); });
+    try {
+        open(dir);
+        ADD_FAILURE() << "no error for a.hac";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Not a HAC file (no signature tuple): " + dir + "/a.hac");
+    }
+    recordLog();
+    EXPECT_EQ(fans().GetNbFan(), 0u);
+    readAll();
+    EXPECT_TRUE(log().errors.empty());
+    std::vector<std::uint32_t> ids;
+    for (std::uint64_t i = 0; i < fans().GetNbFan(); ++i)
+        ids.push_back(fanAt(i)->m_pingHacId);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(ReaderCtrl::getInstance()->GetReadService()->getStreamDesc(), dir);
 }
 
 TEST_F(ReaderTest, ChunksCountPingFans)

@@ -117,6 +117,18 @@ public:
     {
         m_filesRead = std::move(files);
         m_runRefused = false;
+        m_refusedPath.clear();
+    }
+    // Before a run of these files is read: when one of them is the open
+    // file, ends it as CloseFile does, so that it is read whole. True when
+    // it did.
+    bool CloseFileOf(const std::vector<std::string>& files);
+    // Nothing of the run being read is written: the first fan the output
+    // would write gives the warning that names path, once.
+    void RefuseRun(const std::string& path)
+    {
+        m_runRefused = true;
+        m_refusedPath = path;
     }
 
     // Writes one fan (and its targets from the container) when enabled; a
@@ -127,6 +139,9 @@ public:
     void WritePingFan(PingFan& fan, PingFanContainer& fans);
 
 private:
+    // Whether path is a file of the run being read.
+    bool isFileRead(const std::string& path) const;
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::string m_prefix;
@@ -135,6 +150,7 @@ private:
     std::vector<std::string> m_filesRead;
     bool m_enable = false;
     bool m_runRefused = false;  // the run being read would replace itself
+    std::string m_refusedPath;  // the file named by the warning still to give
 };
 
 class ReaderCtrl {
@@ -145,7 +161,8 @@ public:
     PlvReadService* GetReadService();
     WriteAlgorithm* GetWriteAlgorithm() { return &m_writer; }
 
-    // Opens a run and forgets every object read before; failures go to HLog::Error.
+    // Opens a run and forgets every object read before. A source without a
+    // readable HAC file is refused (HLog::Error) and everything stays as it was.
     void OpenHACFileStream(const PlvFileRun& run);
     // Reads up to the first ping so that the sounder definitions are known.
     void ReadSounderConfig();
