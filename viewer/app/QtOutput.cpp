@@ -61,8 +61,9 @@ QTextCharFormat TextEditSink::CharFormatFor(CharFormat format, bool bold) {
         break;
     case CharFormat::Normal: break;
     }
+    // The faces by name alone: a style hint would let the toolkit pick a face of
+    // other metrics ahead of the one the name is mapped to.
     f.setFontFamilies({face});
-    if (format == CharFormat::Raw) f.setFontStyleHint(QFont::TypeWriter);
     f.setFontPointSize(points);
     f.setFontWeight(isBold ? QFont::Bold : QFont::Normal);
     f.setFontUnderline(underline);

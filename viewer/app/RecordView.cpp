@@ -137,6 +137,7 @@ RecordView::RecordView(const FormatEntry& entry, CDaskelDoc& document, Prompt& p
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setFont(DialogFont());  // the record form's font
     m_list->verticalHeader()->hide();
     m_list->verticalHeader()->setDefaultSectionSize(18);
     m_list->setShowGrid(false);

@@ -33,6 +33,11 @@
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QHeaderView>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPaintEngine>
+#include <QTextLayout>
+#include <cmath>
 #include <fstream>
 #include <functional>
 
@@ -42,6 +47,7 @@
 #include "daskel/Daskel.h"
 #include "daskel/Formats.h"
 #include "daskel/Testing.h"
+#include "em_fixture.h"
 #include "s7k_fixture.h"
 #include "xtf_fixture.h"
 
@@ -142,6 +148,82 @@ void OnNextModal(std::function<void(QWidget*)> f) {
         }
     });
     timer->start(20);
+}
+
+// The pane's faces and the form's font come from this package: tests whose
+// expectations rest on its metrics fail without it.
+const char* const LIBERATION_MISSING =
+    "Liberation Sans and Liberation Mono are missing: install the package fonts-liberation2 (.ci/install-deps)";
+bool LiberationFontsInstalled() {
+    return QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")) &&
+           QFontDatabase::hasFamily(QStringLiteral("Liberation Mono"));
+}
+
+// A device that keeps the texts a widget draws on it, as they are drawn
+// (a text cut short shows as its shortened form).
+class TextRecorder : public QPaintDevice {
+public:
+    explicit TextRecorder(const QWidget* like) : m_like(like) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    QStringList Texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth: return m_like->width();
+        case PdmHeight: return m_like->height();
+        case PdmWidthMM: return m_like->widthMM();
+        case PdmHeightMM: return m_like->heightMM();
+        case PdmNumColors: return m_like->colorCount();
+        case PdmDepth: return m_like->depth();
+        case PdmDpiX: return m_like->logicalDpiX();
+        case PdmDpiY: return m_like->logicalDpiY();
+        case PdmPhysicalDpiX: return m_like->physicalDpiX();
+        case PdmPhysicalDpiY: return m_like->physicalDpiY();
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return User; }
+        QStringList texts;
+    };
+    mutable Engine m_engine;
+    const QWidget* m_like;
+};
+
+// Where the tab-separated parts of a block lie in the pane: the x of each part's
+// start and end, in inches from the text's left edge.
+struct PartPlace {
+    double start;
+    double end;
+};
+QList<PartPlace> PartPlacesInInches(const QTextEdit* pane, const QTextBlock& block) {
+    pane->document()->documentLayout()->blockBoundingRect(block);  // lays the block out
+    const QTextLine line = block.layout()->lineAt(0);
+    const QString text = block.text();
+    const double dpi = pane->logicalDpiX();
+    QList<PartPlace> places;
+    for (int at = 0; at < text.size();) {
+        int end = text.indexOf(QLatin1Char('\t'), at);
+        if (end < 0) end = text.size();
+        places.push_back({line.cursorToX(at) / dpi, line.cursorToX(end) / dpi});
+        at = end;
+        while (at < text.size() && text[at] == QLatin1Char('\t')) ++at;
+    }
+    return places;
 }
 
 }  // namespace
@@ -896,6 +978,91 @@ private slots:
         QCOMPARE(edit.document()->pageSize(), pageSize);
         QTRY_VERIFY(edit.document()->documentLayout()->blockBoundingRect(edit.document()->firstBlock()).width() > 0);
     }
+
+    // The pane asks for "Arial" and "courier" by name; fontconfig maps them to the
+    // metric twins. The record list and the About box are in Liberation Sans 8 pt.
+    void thePaneFacesAndTheFormFontAreLiberation() {
+        QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);
+        const struct { CharFormat format; bool bold; QString family; } formats[] = {
+            {CharFormat::Title, false, "Liberation Sans"}, {CharFormat::Heading, false, "Liberation Sans"},
+            {CharFormat::Label, false, "Liberation Sans"}, {CharFormat::Normal, false, "Liberation Sans"},
+            {CharFormat::Raw, false, "Liberation Mono"},   {CharFormat::Raw, true, "Liberation Mono"}};
+        for (const auto& c : formats) {
+            const QTextCharFormat f = TextEditSink::CharFormatFor(c.format, c.bold);
+            QCOMPARE(f.fontFamilies().toStringList().size(), 1);  // the face by name
+            QCOMPARE(QFontInfo(f.font()).family(), c.family);
+        }
+        Start(MakeFile("fonts.raw", "372,ECHO1,12:00:01.5,35.2\r\n"));
+        CAboutDlg about;
+        for (const QWidget* w : {static_cast<const QWidget*>(ViewOf(Windows().front())->List()),
+                                 static_cast<const QWidget*>(&about)}) {
+            QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Liberation Sans"));
+            QCOMPARE(w->font().pointSize(), 8);
+        }
+    }
+
+    // Names that fit their column in Liberation Sans 8 pt show whole; a longer one
+    // is still cut short, as at the Parts' widths.
+    void listTextsThatFitTheirColumnAreNotCut_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("whole");
+        const QByteArray em = Bytes(fixture::buildEmFile(
+            {fixture::installationDatagram(std::string("WLZ=1,", 7)), fixture::otherDatagram('R', 20),
+             fixture::soundSpeedProfileDatagram(2), fixture::otherDatagram('f', 20)},
+            fixture::EmOrder::Little));
+        const QByteArray xtf = Bytes(fixture::buildXtfFile(fixture::XtfFileHeader{}, {}));
+        QTest::newRow("EM, StartDatagram") << "fit.all" << em << "StartDatagram" << true;
+        QTest::newRow("EM, RunTime Parm") << "fit.all" << em << "RunTime Parm" << true;
+        QTest::newRow("EM, Snd speed prof") << "fit.all" << em << "Snd speed prof" << true;
+        QTest::newRow("EM, Raw range and beam angle") << "fit.all" << em << "Raw range and beam angle" << false;
+        QTest::newRow("XTF, Heading Record") << "fit.xtf" << xtf << "Heading Record" << true;
+    }
+    void listTextsThatFitTheirColumnAreNotCut() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, text);
+        QFETCH(bool, whole);
+        QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);
+        Start(MakeFile(name, content));
+        QMdiSubWindow* sub = Windows().front();
+        sub->resize(760, 480);
+        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sub));
+        QTableView* list = ViewOf(sub)->List();
+        QCOMPARE(list->width(), 250);
+        QCOMPARE(list->columnWidth(0), 110);
+        QCOMPARE(list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly).size(), 1);
+        TextRecorder recorder(list->viewport());
+        list->viewport()->render(&recorder);
+        const QStringList drawn = recorder.Texts();
+        QVERIFY2(drawn.contains(text) == whole, qPrintable(drawn.join(QLatin1Char('|'))));
+        if (!whole) {
+            QVERIFY2(std::any_of(drawn.begin(), drawn.end(),
+                                 [&](const QString& t) { return t.endsWith(QChar(0x2026)) && text.startsWith(t.chopped(1)); }),
+                     qPrintable(drawn.join(QLatin1Char('|'))));
+        }
+    }
+
+    // Text-log record 300: in Liberation Sans "Code" and "CenLat" both end before the first
+    // half-inch stop (in a wider face "CenLat" crosses it), so with their three tabs both
+    // values start at the third stop, 1.5 inches in.
+    void textLogValuesAfterCodeAndCenLatStartAtTheSameStop() {
+        QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);
+        Start(MakeFile("stops.raw", "300,VEH1,12:00:00.0,55.125,-3.5,10.0,55.1,-3.4,20.5,90.0,91.0,1.5,0.1,0.2,11:59:59\r\n"));
+        QTextEdit* pane = ViewOf(Windows().front())->Pane();
+        QVERIFY(pane->toPlainText().startsWith("300 GPS vehicle Posit-on Record\n"));
+        QCOMPARE(pane->logicalDpiX(), 96);
+        for (const QString& label : {QStringLiteral("Code\t\t\t300"), QStringLiteral("CenLat\t\t\t55.125")}) {
+            QTextBlock block = pane->document()->findBlock(pane->toPlainText().indexOf(label));
+            QCOMPARE(block.text(), label);
+            const QList<PartPlace> places = PartPlacesInInches(pane, block);
+            QCOMPARE(places.size(), 2);
+            QCOMPARE(places[1].start * pane->logicalDpiX(), 144.0);
+        }
+    }
+
 };
 
 QTEST_MAIN(ShellTest)
