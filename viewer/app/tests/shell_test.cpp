@@ -36,6 +36,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPaintEngine>
+#include <QScreen>
 #include <QTextLayout>
 #include <cmath>
 #include <fstream>
@@ -977,6 +978,34 @@ private slots:
         QCOMPARE(edit.toPlainText(), QStringLiteral("again\n"));
         QCOMPARE(edit.document()->pageSize(), pageSize);
         QTRY_VERIFY(edit.document()->documentLayout()->blockBoundingRect(edit.document()->firstBlock()).width() > 0);
+    }
+
+    // Dialog 130 in dialog units of its font, Liberation Sans 8 pt: base units 6 x 12 at 96 dpi,
+    // each value converted on its own and rounded to the nearest pixel.
+    void progressDialogIsOneRowInDialogUnits() {
+        QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);
+        CProgressDlg dialog;
+        QCOMPARE(dialog.logicalDpiX(), 96);
+        QCOMPARE(QFontInfo(dialog.font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(dialog.font().pointSize(), 8);
+        QCOMPARE(DialogBaseUnits(dialog.font(), &dialog), QSize(6, 12));
+        const struct { QWidget* part; QRect units; QRect pixels; } parts[] = {
+            {&dialog, QRect(0, 0, 267, 15), QRect(0, 0, 401, 23)},
+            {dialog.Bar(), QRect(0, 0, 220, 15), QRect(0, 0, 330, 23)},
+            {dialog.findChild<QPushButton*>(), QRect(225, 0, 40, 15), QRect(338, 0, 60, 23)}};
+        for (const auto& p : parts) {
+            QVERIFY(p.part);
+            QCOMPARE(MapDialogRect(p.units, QSize(6, 12)), p.pixels);
+            QCOMPARE(p.part == &dialog ? dialog.rect() : p.part->geometry(), p.pixels);
+        }
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());  // no sizing border
+        // Shown, not run; a modal frame, centred on the screen.
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Processing"));
+        QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+        const QPoint off = dialog.frameGeometry().center() - dialog.screen()->availableGeometry().center();
+        QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1, qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
     }
 
     // The pane asks for "Arial" and "courier" by name; fontconfig maps them to the
