@@ -1092,6 +1092,91 @@ private slots:
         }
     }
 
+    // A printed 7004 record: every label shares its line with its value, and every value
+    // and table column starts at the tab stop the pane puts it at, in inches from the
+    // text's left edge. Each part ends well clear of a stop, so that the screen's and the
+    // printer's font metrics agree on the stop.
+    void printedLinesKeepThePanesTabStops_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("one tab") << "Protocol version\t5";
+        QTest::newRow("one tab, data section") << "Number of beams\t2";
+        QTest::newRow("two tabs") << "Record type\t\t7004";
+        QTest::newRow("two tabs, data section") << "Sonar Id\t\t7125";
+        QTest::newRow("three tabs") << "Time\t\t\t2026 100 10:30:12.500";
+        QTest::newRow("three tabs, short") << "Flags\t\t\t1";
+        QTest::newRow("table row 0") << "0\t5.000\t\t-12.500\t\t1.500\t\t\t2.250 ";
+        QTest::newRow("table row 1") << "1\t9.250\t\t-17.750\t\t2.500\t\t\t3.750 ";
+    }
+    void printedLinesKeepThePanesTabStops() {
+        QFETCH(QString, line);
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext is missing: install the package poppler-utils (.ci/install-deps)");
+        // Two beams, their angles in degrees: vertical, horizontal, -3dB widths Y and X.
+        fixture::S7kRecord record = fixture::record7004(2);
+        record.data.clear();
+        fixture::putU64(record.data, 7125);
+        fixture::putU32(record.data, 2);
+        for (double degrees : {5.0, 9.25, -12.5, -17.75, 1.5, 2.5, 2.25, 3.75})
+            fixture::putF32(record.data, static_cast<float>(degrees * M_PI / 180.0));
+        Start(MakeFile("stops.s7k", Bytes(fixture::build7kFile({record}))));
+        QTextEdit* pane = ViewOf(Windows().front())->Pane();
+        const QTextBlock block = pane->document()->findBlock(pane->toPlainText().indexOf(line));
+        QVERIFY2(block.isValid() && block.text() == line, qPrintable(pane->toPlainText()));
+        const QList<PartPlace> places = PartPlacesInInches(pane, block);
+        for (int i = 1; i < places.size(); ++i) {
+            // Stops every half inch; a part before a tab ends clear of them by more than hinting moves a text.
+            const double start = places[i].start * 2, end = places[i - 1].end * 2;
+            QVERIFY2(std::abs(start - std::round(start)) < 1e-6, qPrintable(QString::number(start / 2)));
+            QVERIFY2(end - std::floor(end) > 0.05 && end - std::floor(end) < 0.95, qPrintable(QString::number(end / 2)));
+        }
+
+        const QString pdf = m_dir.filePath("stops.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QVERIFY(ViewOf(Windows().front())->PrintTo(printer));
+        QProcess run;
+        run.start(pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+        QVERIFY(run.waitForFinished());
+        QCOMPARE(run.exitCode(), 0);
+        struct Word {
+            QString text;
+            double x, top, bottom;
+        };
+        QList<Word> words;
+        const QRegularExpression pattern(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+        for (auto it = pattern.globalMatch(QString::fromUtf8(run.readAllStandardOutput())); it.hasNext();) {
+            const auto m = it.next();
+            words.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
+        }
+        // The printed line whose words are the pane line's, left to right.
+        const QStringList wanted = line.simplified().split(QLatin1Char(' '));
+        QList<Word> printed;
+        QStringList all;
+        for (const Word& first : words) {
+            all << first.text;
+            QList<Word> across;
+            const double middle = (first.top + first.bottom) / 2;
+            for (const Word& w : words)
+                if (w.top < middle && middle < w.bottom) across.push_back(w);
+            std::sort(across.begin(), across.end(), [](const Word& a, const Word& b) { return a.x < b.x; });
+            QStringList texts;
+            for (const Word& w : across) texts << w.text;
+            if (texts == wanted) printed = across;
+        }
+        QVERIFY2(!printed.isEmpty(), qPrintable(all.join(QLatin1Char(' '))));
+        // Each part's first word: one inch of margin is 72 points.
+        const QStringList parts = line.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+        QCOMPARE(parts.size(), places.size());
+        for (int i = 0, word = 0; i < parts.size(); word += parts[i].simplified().split(QLatin1Char(' ')).size(), ++i) {
+            const double at = (printed[word].x - 72.0) / 72.0;
+            QVERIFY2(std::abs(at - places[i].start) < 0.01,
+                     qPrintable(QStringLiteral("%1 printed at %2 in, in the pane at %3 in")
+                                    .arg(parts[i]).arg(at).arg(places[i].start)));
+        }
+    }
 };
 
 QTEST_MAIN(ShellTest)
