@@ -1111,6 +1111,7 @@ private slots:
         QFETCH(QString, line);
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         QVERIFY2(!pdftotext.isEmpty(), "pdftotext is missing: install the package poppler-utils (.ci/install-deps)");
+        QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);  // the lines' room to the stops
         // Two beams, their angles in degrees: vertical, horizontal, -3dB widths Y and X.
         fixture::S7kRecord record = fixture::record7004(2);
         record.data.clear();
