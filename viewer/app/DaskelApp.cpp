@@ -152,6 +152,7 @@ QStringList SupportedRecordTexts() {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Daskel"));
+    setFont(DialogFont());
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel(this);
     icon->setPixmap(MainIcon().pixmap(32, 32));

@@ -2,10 +2,11 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextCursor>
@@ -30,6 +31,23 @@ QString CaptionFromCore(std::string_view text) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
     return utf8.hasError() ? FromCore(text) : decoded;
+}
+
+QSize DialogBaseUnits(const QFont& font, QPaintDevice* device) {
+    const QFontMetrics metrics(font, device);
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return QSize((letters / 26 + 1) / 2, metrics.height());
+}
+
+QRect MapDialogRect(const QRect& units, QSize base) {
+    // value * base / divisor, rounded to the nearest pixel, halves away from zero.
+    const auto scale = [](int value, int unit, int divisor) {
+        const long long product = static_cast<long long>(value) * unit;
+        const long long half = divisor / 2;
+        return static_cast<int>(product >= 0 ? (product + half) / divisor : -((-product + half) / divisor));
+    };
+    return QRect(scale(units.x(), base.width(), 4), scale(units.y(), base.height(), 8),
+                 scale(units.width(), base.width(), 4), scale(units.height(), base.height(), 8));
 }
 
 QFont DialogFont() {
@@ -61,8 +79,9 @@ QTextCharFormat TextEditSink::CharFormatFor(CharFormat format, bool bold) {
         break;
     case CharFormat::Normal: break;
     }
+    // The faces by name alone: a style hint would let the toolkit pick a face of
+    // other metrics ahead of the one the name is mapped to.
     f.setFontFamilies({face});
-    if (format == CharFormat::Raw) f.setFontStyleHint(QFont::TypeWriter);
     f.setFontPointSize(points);
     f.setFontWeight(isBold ? QFont::Bold : QFont::Normal);
     f.setFontUnderline(underline);
@@ -140,19 +159,39 @@ CProgressDlg::CProgressDlg() {
     setWindowTitle(QStringLiteral("Processing"));
     // Shown, never run: input to the other windows waits until the work ends.
     setWindowModality(Qt::ApplicationModal);
-    auto* layout = new QHBoxLayout(this);
     m_pProgressBar = new QProgressBar(this);
     m_pProgressBar->setRange(0, 20);
     m_pProgressBar->setValue(0);
     m_pProgressBar->setTextVisible(false);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    layout->addWidget(m_pProgressBar, 1);
-    layout->addWidget(cancel);
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancelButton(); });
-    resize(400, height());
+    LayOutTemplate(cancel);
     show();
+    CentreOnScreen();  // again, with the frame shown
     m_sincePump.start();
     QCoreApplication::processEvents();
+}
+
+void CProgressDlg::LayOutTemplate(QPushButton* cancel) {
+    // One row, in dialog units of the dialog's font: the bar, then Cancel.
+    setFont(DialogFont());
+    const QSize base = DialogBaseUnits(font(), this);
+    setFixedSize(MapDialogRect(QRect(0, 0, 267, 15), base).size());
+    m_pProgressBar->setGeometry(MapDialogRect(QRect(0, 0, 220, 15), base));
+    cancel->setGeometry(MapDialogRect(QRect(225, 0, 40, 15), base));
+    // A modal frame: caption and close box, no sizing border, no minimise or maximise box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    CentreOnScreen();
+}
+
+void CProgressDlg::CentreOnScreen() {
+    // The frame's size is known once the window system has framed the dialog, if then.
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
 }
 
 void CProgressDlg::SetRange(int lower, int upper) {

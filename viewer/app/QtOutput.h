@@ -10,7 +10,9 @@
 
 #include "daskel/Output.h"
 
+class QPaintDevice;
 class QProgressBar;
+class QPushButton;
 class QTextEdit;
 class QWidget;
 
@@ -67,6 +69,10 @@ public:
     QProgressBar* Bar() const;
 
 private:
+    // Size, places, frame and position of the dialog's template.
+    void LayOutTemplate(QPushButton* cancel);
+    // Centred on the screen's work area, frame included.
+    void CentreOnScreen();
     void Pump();
     void ShowValue() const;
     QProgressBar* m_pProgressBar = nullptr;
@@ -89,6 +95,14 @@ public:
 // dialog base units (average width 6, height 12 at 96 dpi) are those the
 // dialog layouts were drawn in.
 QFont DialogFont();
+// The base units of a dialog font on a device, as the dialog manager takes them:
+// the average character width, (width of "A" to "Z" and "a" to "z" / 26 + 1) / 2,
+// and the font's height.
+QSize DialogBaseUnits(const QFont& font, QPaintDevice* device);
+// A rectangle in dialog units to pixels: a horizontal unit is a quarter of the
+// average character width, a vertical unit an eighth of the height. Each value
+// is converted on its own, rounded to the nearest pixel.
+QRect MapDialogRect(const QRect& units, QSize base);
 
 // Latin-1 bytes of the core to Qt text, "\r\n" line ends to "\n".
 QString FromCore(std::string_view text);

@@ -58,10 +58,10 @@ public:
         const int wholeWidth = paper.width() / dpi;
         const int wholeHeight = paper.height() / dpi;
         m_area = QRect(dpi, dpi, std::max(1, (wholeWidth - 1) * dpi), std::max(1, (wholeHeight - 2) * dpi));
-        // Lay the text out in printer pixels, tab stops every half inch.
+        // Lay the text out in printer pixels. The copy keeps the pane's tab stops: their
+        // distance is in screen pixels, which the layout scales to the printer's resolution.
         m_text->documentLayout()->setPaintDevice(&m_printer);
         QTextOption option = m_text->defaultTextOption();
-        option.setTabStopDistance(dpi / 2.0);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_text->setDefaultTextOption(option);
         m_text->setDocumentMargin(0);
@@ -169,6 +169,7 @@ RecordView::RecordView(const FormatEntry& entry, CDaskelDoc& document, Prompt& p
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setFont(DialogFont());  // the record form's font
     m_list->verticalHeader()->hide();
     m_list->verticalHeader()->setDefaultSectionSize(18);
     m_list->setShowGrid(false);

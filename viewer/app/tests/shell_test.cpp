@@ -34,6 +34,12 @@
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QHeaderView>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPaintEngine>
+#include <QScreen>
+#include <QTextLayout>
+#include <cmath>
 #include <fstream>
 #include <functional>
 
@@ -44,6 +50,7 @@
 #include "daskel/Daskel.h"
 #include "daskel/Formats.h"
 #include "daskel/Testing.h"
+#include "em_fixture.h"
 #include "s7k_fixture.h"
 #include "xtf_fixture.h"
 
@@ -144,6 +151,82 @@ void OnNextModal(std::function<void(QWidget*)> f) {
         }
     });
     timer->start(20);
+}
+
+// The pane's faces and the form's font come from this package: tests whose
+// expectations rest on its metrics fail without it.
+const char* const LIBERATION_MISSING =
+    "Liberation Sans and Liberation Mono are missing: install the package fonts-liberation2 (.ci/install-deps)";
+bool LiberationFontsInstalled() {
+    return QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")) &&
+           QFontDatabase::hasFamily(QStringLiteral("Liberation Mono"));
+}
+
+// A device that keeps the texts a widget draws on it, as they are drawn
+// (a text cut short shows as its shortened form).
+class TextRecorder : public QPaintDevice {
+public:
+    explicit TextRecorder(const QWidget* like) : m_like(like) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    QStringList Texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth: return m_like->width();
+        case PdmHeight: return m_like->height();
+        case PdmWidthMM: return m_like->widthMM();
+        case PdmHeightMM: return m_like->heightMM();
+        case PdmNumColors: return m_like->colorCount();
+        case PdmDepth: return m_like->depth();
+        case PdmDpiX: return m_like->logicalDpiX();
+        case PdmDpiY: return m_like->logicalDpiY();
+        case PdmPhysicalDpiX: return m_like->physicalDpiX();
+        case PdmPhysicalDpiY: return m_like->physicalDpiY();
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return User; }
+        QStringList texts;
+    };
+    mutable Engine m_engine;
+    const QWidget* m_like;
+};
+
+// Where the tab-separated parts of a block lie in the pane: the x of each part's
+// start and end, in inches from the text's left edge.
+struct PartPlace {
+    double start;
+    double end;
+};
+QList<PartPlace> PartPlacesInInches(const QTextEdit* pane, const QTextBlock& block) {
+    pane->document()->documentLayout()->blockBoundingRect(block);  // lays the block out
+    const QTextLine line = block.layout()->lineAt(0);
+    const QString text = block.text();
+    const double dpi = pane->logicalDpiX();
+    QList<PartPlace> places;
+    for (int at = 0; at < text.size();) {
+        int end = text.indexOf(QLatin1Char('\t'), at);
+        if (end < 0) end = text.size();
+        places.push_back({line.cursorToX(at) / dpi, line.cursorToX(end) / dpi});
+        at = end;
+        while (at < text.size() && text[at] == QLatin1Char('\t')) ++at;
+    }
+    return places;
 }
 
 }  // namespace
@@ -1429,6 +1512,205 @@ private slots:
         QCOMPARE(edit.toPlainText(), QStringLiteral("again\n"));
         QCOMPARE(edit.document()->pageSize(), pageSize);
         QTRY_VERIFY(edit.document()->documentLayout()->blockBoundingRect(edit.document()->firstBlock()).width() > 0);
+    }
+
+    // Dialog 130 in dialog units of its font, Liberation Sans 8 pt: base units 6 x 12 at 96 dpi,
+    // each value converted on its own and rounded to the nearest pixel.
+    void progressDialogIsOneRowInDialogUnits() {
+        QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);
+        CProgressDlg dialog;
+        QCOMPARE(dialog.logicalDpiX(), 96);
+        QCOMPARE(QFontInfo(dialog.font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(dialog.font().pointSize(), 8);
+        QCOMPARE(DialogBaseUnits(dialog.font(), &dialog), QSize(6, 12));
+        const struct { QWidget* part; QRect units; QRect pixels; } parts[] = {
+            {&dialog, QRect(0, 0, 267, 15), QRect(0, 0, 401, 23)},
+            {dialog.Bar(), QRect(0, 0, 220, 15), QRect(0, 0, 330, 23)},
+            {dialog.findChild<QPushButton*>(), QRect(225, 0, 40, 15), QRect(338, 0, 60, 23)}};
+        for (const auto& p : parts) {
+            QVERIFY(p.part);
+            QCOMPARE(MapDialogRect(p.units, QSize(6, 12)), p.pixels);
+            QCOMPARE(p.part == &dialog ? dialog.rect() : p.part->geometry(), p.pixels);
+        }
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());  // no sizing border
+        // Shown, not run; a modal frame, centred on the screen.
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Processing"));
+        QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+        const QPoint off = dialog.frameGeometry().center() - dialog.screen()->availableGeometry().center();
+        QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1, qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
+    }
+
+    // The pane asks for "Arial" and "courier" by name; fontconfig maps them to the
+    // metric twins. The record list and the About box are in Liberation Sans 8 pt.
+    void thePaneFacesAndTheFormFontAreLiberation() {
+        QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);
+        const struct { CharFormat format; bool bold; QString family; } formats[] = {
+            {CharFormat::Title, false, "Liberation Sans"}, {CharFormat::Heading, false, "Liberation Sans"},
+            {CharFormat::Label, false, "Liberation Sans"}, {CharFormat::Normal, false, "Liberation Sans"},
+            {CharFormat::Raw, false, "Liberation Mono"},   {CharFormat::Raw, true, "Liberation Mono"}};
+        for (const auto& c : formats) {
+            const QTextCharFormat f = TextEditSink::CharFormatFor(c.format, c.bold);
+            QCOMPARE(f.fontFamilies().toStringList().size(), 1);  // the face by name
+            QCOMPARE(QFontInfo(f.font()).family(), c.family);
+        }
+        Start(MakeFile("fonts.raw", "372,ECHO1,12:00:01.5,35.2\r\n"));
+        CAboutDlg about;
+        for (const QWidget* w : {static_cast<const QWidget*>(ViewOf(Windows().front())->List()),
+                                 static_cast<const QWidget*>(&about)}) {
+            QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Liberation Sans"));
+            QCOMPARE(w->font().pointSize(), 8);
+        }
+    }
+
+    // Names that fit their column in Liberation Sans 8 pt show whole; a longer one
+    // is still cut short, as at the Parts' widths.
+    void listTextsThatFitTheirColumnAreNotCut_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("whole");
+        const QByteArray em = Bytes(fixture::buildEmFile(
+            {fixture::installationDatagram(std::string("WLZ=1,", 7)), fixture::otherDatagram('R', 20),
+             fixture::soundSpeedProfileDatagram(2), fixture::otherDatagram('f', 20)},
+            fixture::EmOrder::Little));
+        const QByteArray xtf = Bytes(fixture::buildXtfFile(fixture::XtfFileHeader{}, {}));
+        QTest::newRow("EM, StartDatagram") << "fit.all" << em << "StartDatagram" << true;
+        QTest::newRow("EM, RunTime Parm") << "fit.all" << em << "RunTime Parm" << true;
+        QTest::newRow("EM, Snd speed prof") << "fit.all" << em << "Snd speed prof" << true;
+        QTest::newRow("EM, Raw range and beam angle") << "fit.all" << em << "Raw range and beam angle" << false;
+        QTest::newRow("XTF, Heading Record") << "fit.xtf" << xtf << "Heading Record" << true;
+    }
+    void listTextsThatFitTheirColumnAreNotCut() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, text);
+        QFETCH(bool, whole);
+        QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);
+        Start(MakeFile(name, content));
+        QMdiSubWindow* sub = Windows().front();
+        sub->resize(760, 480);
+        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sub));
+        QTableView* list = ViewOf(sub)->List();
+        QCOMPARE(list->width(), 250);
+        QCOMPARE(list->columnWidth(0), 110);
+        QCOMPARE(list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly).size(), 1);
+        TextRecorder recorder(list->viewport());
+        list->viewport()->render(&recorder);
+        const QStringList drawn = recorder.Texts();
+        QVERIFY2(drawn.contains(text) == whole, qPrintable(drawn.join(QLatin1Char('|'))));
+        if (!whole) {
+            QVERIFY2(std::any_of(drawn.begin(), drawn.end(),
+                                 [&](const QString& t) { return t.endsWith(QChar(0x2026)) && text.startsWith(t.chopped(1)); }),
+                     qPrintable(drawn.join(QLatin1Char('|'))));
+        }
+    }
+
+    // Text-log record 300: in Liberation Sans "Code" and "CenLat" both end before the first
+    // half-inch stop (in a wider face "CenLat" crosses it), so with their three tabs both
+    // values start at the third stop, 1.5 inches in.
+    void textLogValuesAfterCodeAndCenLatStartAtTheSameStop() {
+        QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);
+        Start(MakeFile("stops.raw", "300,VEH1,12:00:00.0,55.125,-3.5,10.0,55.1,-3.4,20.5,90.0,91.0,1.5,0.1,0.2,11:59:59\r\n"));
+        QTextEdit* pane = ViewOf(Windows().front())->Pane();
+        QVERIFY(pane->toPlainText().startsWith("300 GPS vehicle Posit-on Record\n"));
+        QCOMPARE(pane->logicalDpiX(), 96);
+        for (const QString& label : {QStringLiteral("Code\t\t\t300"), QStringLiteral("CenLat\t\t\t55.125")}) {
+            QTextBlock block = pane->document()->findBlock(pane->toPlainText().indexOf(label));
+            QCOMPARE(block.text(), label);
+            const QList<PartPlace> places = PartPlacesInInches(pane, block);
+            QCOMPARE(places.size(), 2);
+            QCOMPARE(places[1].start * pane->logicalDpiX(), 144.0);
+        }
+    }
+
+    // A printed 7004 record: every label shares its line with its value, and every value
+    // and table column starts at the tab stop the pane puts it at, in inches from the
+    // text's left edge. Each part ends well clear of a stop, so that the screen's and the
+    // printer's font metrics agree on the stop.
+    void printedLinesKeepThePanesTabStops_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("one tab") << "Protocol version\t5";
+        QTest::newRow("one tab, data section") << "Number of beams\t2";
+        QTest::newRow("two tabs") << "Record type\t\t7004";
+        QTest::newRow("two tabs, data section") << "Sonar Id\t\t7125";
+        QTest::newRow("three tabs") << "Time\t\t\t2026 100 10:30:12.500";
+        QTest::newRow("three tabs, short") << "Flags\t\t\t1";
+        QTest::newRow("table row 0") << "0\t5.000\t\t-12.500\t\t1.500\t\t\t2.250 ";
+        QTest::newRow("table row 1") << "1\t9.250\t\t-17.750\t\t2.500\t\t\t3.750 ";
+    }
+    void printedLinesKeepThePanesTabStops() {
+        QFETCH(QString, line);
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext is missing: install the package poppler-utils (.ci/install-deps)");
+        QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);  // the lines' room to the stops
+        // Two beams, their angles in degrees: vertical, horizontal, -3dB widths Y and X.
+        fixture::S7kRecord record = fixture::record7004(2);
+        record.data.clear();
+        fixture::putU64(record.data, 7125);
+        fixture::putU32(record.data, 2);
+        for (double degrees : {5.0, 9.25, -12.5, -17.75, 1.5, 2.5, 2.25, 3.75})
+            fixture::putF32(record.data, static_cast<float>(degrees * M_PI / 180.0));
+        Start(MakeFile("stops.s7k", Bytes(fixture::build7kFile({record}))));
+        QTextEdit* pane = ViewOf(Windows().front())->Pane();
+        const QTextBlock block = pane->document()->findBlock(pane->toPlainText().indexOf(line));
+        QVERIFY2(block.isValid() && block.text() == line, qPrintable(pane->toPlainText()));
+        const QList<PartPlace> places = PartPlacesInInches(pane, block);
+        for (int i = 1; i < places.size(); ++i) {
+            // Stops every half inch; a part before a tab ends clear of them by more than hinting moves a text.
+            const double start = places[i].start * 2, end = places[i - 1].end * 2;
+            QVERIFY2(std::abs(start - std::round(start)) < 1e-6, qPrintable(QString::number(start / 2)));
+            QVERIFY2(end - std::floor(end) > 0.05 && end - std::floor(end) < 0.95, qPrintable(QString::number(end / 2)));
+        }
+
+        const QString pdf = m_dir.filePath("stops.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QVERIFY(ViewOf(Windows().front())->PrintTo(printer));
+        QProcess run;
+        run.start(pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+        QVERIFY(run.waitForFinished());
+        QCOMPARE(run.exitCode(), 0);
+        struct Word {
+            QString text;
+            double x, top, bottom;
+        };
+        QList<Word> words;
+        const QRegularExpression pattern(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+        for (auto it = pattern.globalMatch(QString::fromUtf8(run.readAllStandardOutput())); it.hasNext();) {
+            const auto m = it.next();
+            words.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
+        }
+        // The printed line whose words are the pane line's, left to right.
+        const QStringList wanted = line.simplified().split(QLatin1Char(' '));
+        QList<Word> printed;
+        QStringList all;
+        for (const Word& first : words) {
+            all << first.text;
+            QList<Word> across;
+            const double middle = (first.top + first.bottom) / 2;
+            for (const Word& w : words)
+                if (w.top < middle && middle < w.bottom) across.push_back(w);
+            std::sort(across.begin(), across.end(), [](const Word& a, const Word& b) { return a.x < b.x; });
+            QStringList texts;
+            for (const Word& w : across) texts << w.text;
+            if (texts == wanted) printed = across;
+        }
+        QVERIFY2(!printed.isEmpty(), qPrintable(all.join(QLatin1Char(' '))));
+        // Each part's first word: one inch of margin is 72 points.
+        const QStringList parts = line.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+        QCOMPARE(parts.size(), places.size());
+        for (int i = 0, word = 0; i < parts.size(); word += parts[i].simplified().split(QLatin1Char(' ')).size(), ++i) {
+            const double at = (printed[word].x - 72.0) / 72.0;
+            QVERIFY2(std::abs(at - places[i].start) < 0.01,
+                     qPrintable(QStringLiteral("%1 printed at %2 in, in the pane at %3 in")
+                                    .arg(parts[i]).arg(at).arg(places[i].start)));
+        }
     }
 };
 
