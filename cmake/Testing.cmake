@@ -72,21 +72,31 @@ endfunction()
 set(SONAR_QT_RUN ${CMAKE_SOURCE_DIR}/cmake/run-qt-test)
 
 # Every GoogleTest binary's main: GoogleTest's, with a scratch folder of the
-# process (TEST_TMPDIR) made inside the one CTest gives it.
+# process (TEST_TMPDIR) made inside the one CTest gives it. It fails a run
+# that selects no test, and exits with SONAR_SKIP_RETURN_CODE when a test
+# skipped and none failed (a failure wherever the entry has no SKIP_RETURN_CODE).
 # Tests find the samples through common/testing/samples.h.
 add_library(sonar_gtest_main STATIC ${CMAKE_SOURCE_DIR}/common/testing/gtest_scratch_main.cpp)
 target_link_libraries(sonar_gtest_main PUBLIC GTest::gtest)
 target_include_directories(sonar_gtest_main PUBLIC ${CMAKE_SOURCE_DIR}/common/testing)
 target_compile_definitions(sonar_gtest_main PUBLIC SONAR_SAMPLES_DEFAULT="${SONAR_SAMPLES_DEFAULT}")
 
-# sonar_add_gtest(NAME LABEL <label> SOURCES ... [LIBS ...] [SAMPLE_TESTS filter] [QT])
+# sonar_add_gtest(NAME LABEL <label> SOURCES ... [LIBS ...] [SAMPLE_TESTS filter]
+#                 [CONDITION_TESTS test...] [CONDITIONAL] [QT])
 # One GoogleTest binary registered as one CTest test carrying the subsystem
 # label. SAMPLE_TESTS (a --gtest_filter pattern) names its tests that read
 # the real samples: they run apart as the test NAME_samples, through
 # cmake/needs-samples (skipped when the samples folder is absent).
+# CONDITION_TESTS (full names, Suite.Test) are tests that skip when a real
+# condition of the machine or the build is missing (a second file system, a
+# large map, a build that makes whole-file blocks): each runs apart as the
+# test NAME.Suite.Test, which CTest reports as skipped when it skipped (the
+# test main's exit code 77), and is left out of the other entries, where a
+# skip fails. CONDITIONAL: every test of the binary is such a test, and the
+# one entry NAME runs them all.
 # QT: run through ${SONAR_QT_RUN} (see sonar_qt_test_home).
 function(sonar_add_gtest name)
-  cmake_parse_arguments(T "QT" "LABEL;SAMPLE_TESTS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;CONDITIONAL" "LABEL;SAMPLE_TESTS" "SOURCES;LIBS;CONDITION_TESTS" ${ARGN})
   sonar_test_folder()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} sonar_gtest_main GTest::gtest Threads::Threads)
@@ -98,15 +108,37 @@ function(sonar_add_gtest name)
   if(T_QT)
     set(run ${SONAR_QT_RUN} ${run})
   endif()
-  if(T_SAMPLE_TESTS)
-    add_test(NAME ${name} COMMAND ${run} --gtest_brief=1 --gtest_filter=-${T_SAMPLE_TESTS})
-    sonar_add_sample_test(${name}_samples COMMAND ${run} --gtest_brief=1 --gtest_filter=${T_SAMPLE_TESTS})
-    list(APPEND tests ${name}_samples)
+  # The tests the main entry leaves out.
+  set(apart ${T_SAMPLE_TESTS} ${T_CONDITION_TESTS})
+  list(JOIN apart ":" apart)
+  list(JOIN T_CONDITION_TESTS ":" conditions)
+  if(apart)
+    add_test(NAME ${name} COMMAND ${run} --gtest_brief=1 --gtest_filter=-${apart})
   else()
     add_test(NAME ${name} COMMAND ${run} --gtest_brief=1)
   endif()
+  if(T_SAMPLE_TESTS)
+    set(filter ${T_SAMPLE_TESTS})
+    if(conditions)
+      set(filter ${filter}-${conditions})
+    endif()
+    sonar_add_sample_test(${name}_samples COMMAND ${run} --gtest_brief=1 --gtest_filter=${filter})
+    list(APPEND tests ${name}_samples)
+  endif()
+  set(skippable "")
+  if(T_CONDITIONAL)
+    list(APPEND skippable ${name})
+  endif()
+  foreach(test IN LISTS T_CONDITION_TESTS)
+    add_test(NAME ${name}.${test} COMMAND ${run} --gtest_brief=1 --gtest_filter=${test})
+    list(APPEND skippable ${name}.${test})
+  endforeach()
+  list(APPEND tests ${skippable})
   set_tests_properties(${tests} PROPERTIES LABELS "${T_LABEL}"
       ENVIRONMENT_MODIFICATION "TEST_TMPDIR=set:${tmp}")
+  if(skippable)
+    set_tests_properties(${skippable} PROPERTIES SKIP_RETURN_CODE ${SONAR_SKIP_RETURN_CODE})
+  endif()
 endfunction()
 
 # sonar_qt_test_home(NAME LABEL <label> ENV <var>)

@@ -2,11 +2,11 @@
 % level 0 is "no data" here, so graycomatrix's first row and column are
 % dropped before normalising by the pair count.
 addpath(getenv('SONAR_TEST_MEX_DIR'));
+% The image package is required (package octave-image): without it the test fails.
 try
   pkg load image
-catch
-  printf('SKIP: Octave''s image package is not installed (graycomatrix unavailable)\n');
-  return;
+catch err
+  error('Octave''s image package does not load (package octave-image): %s', err.message);
 end
 
 % graycomatrix offsets: angle 0 steps down the rows, -pi/2 along the columns.

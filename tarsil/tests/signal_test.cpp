@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 using Tarsil::FFT;
 using Tarsil::FFTCache;
 using Tarsil::fftCache;
@@ -111,16 +113,16 @@ TEST(Signal, HanningMatchesOctave)
     const int maxN = 64;
     const std::string cmd = "octave-cli --norc --no-history --no-window-system --quiet --eval "
                             "\"for n = 2:" + std::to_string(maxN) + ", printf('%.17g\\n', hanning(n)); end\" 2>/dev/null";
+    // octave-cli is required (package octave, see .ci/install-deps): without it the test fails.
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        GTEST_SKIP() << "cannot start octave-cli";
+    ASSERT_NE(p, nullptr) << "cannot start octave-cli";
     std::vector<double> ref;
     double v;
     while (std::fscanf(p, "%lf", &v) == 1)
         ref.push_back(v);
-    pclose(p);
-    if (ref.empty())
-        GTEST_SKIP() << "octave-cli gave no output (not installed?)";
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "octave-cli failed (wait status " << status << "); the test needs it (package octave)";
     ASSERT_EQ(ref.size(), static_cast<std::size_t>((maxN + 2) * (maxN - 1) / 2));
     std::size_t k = 0;
     for (int n = 2; n <= maxN; ++n) {

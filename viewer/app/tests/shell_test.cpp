@@ -838,7 +838,7 @@ private slots:
     void printsToPdfWithJobNameAndOneInchMargins() {
         const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-        if (pdfinfo.isEmpty() || pdftotext.isEmpty()) QSKIP("pdfinfo/pdftotext (poppler-utils) not installed");
+        QVERIFY2(!pdfinfo.isEmpty() && !pdftotext.isEmpty(), "pdfinfo/pdftotext not found: install poppler-utils");
         Start(MakeFile("print.tst", "150\n"));
         RecordView* view = ViewOf(Windows().front());
         const QString pdf = m_dir.filePath("out.pdf");
@@ -879,7 +879,7 @@ private slots:
 
     void anEmptyPanePrintsOnePage() {
         const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
-        if (pdfinfo.isEmpty()) QSKIP("pdfinfo (poppler-utils) not installed");
+        QVERIFY2(!pdfinfo.isEmpty(), "pdfinfo not found: install poppler-utils");
         Start(MakeFile("empty.s7k"));
         const QString pdf = m_dir.filePath("empty.pdf");
         QPrinter printer(QPrinter::HighResolution);

@@ -50,6 +50,13 @@ uint64_t wrongPieces(const uint8_t* block) {
     return wrong;
 }
 
+// Why a store gives no whole-file block: the one condition of this test.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kNoBlock = "no block for a whole file in this build (AddressSanitizer keeps records apart)";
+#else
+constexpr const char* kNoBlock = "no block for a whole file: the 64 MB map was refused";
+#endif
+
 }  // namespace
 
 TEST(PageWarmer, ReaderFillingTheBlockKeepsEveryByte) {
@@ -60,7 +67,7 @@ TEST(PageWarmer, ReaderFillingTheBlockKeepsEveryByte) {
     for (const auto& c : cases) {
         RecordStore store;
         uint8_t* block = store.allocateFile(kSize);
-        if (block == nullptr) GTEST_SKIP() << "no block for a whole file in this build";
+        if (block == nullptr) GTEST_SKIP() << kNoBlock;
         {
             PageWarmer warmer(block, kSize);
             fill(block, warmer, c.stopAt);

@@ -1,6 +1,7 @@
 // The output functions of the record view: formats, tab rule, hex dump.
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -62,7 +63,10 @@ TEST_F(ViewFixture, EveryFieldFormat) {
 
 TEST_F(ViewFixture, NumbersIgnoreACommaDecimalLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale (LOCPATH unset?)";
+    // Made by the fixture daskel_make_locale (viewer/make-test-locale, package locales).
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "no de_DE.UTF-8 locale in LOCPATH '" << (std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "")
+        << "': made by localedef (package locales)";
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6f", 2.5);
     const std::string localeText = buf;

@@ -4,12 +4,15 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <thread>
 #include <utility>
@@ -391,6 +394,46 @@ TEST(C7kHandler, ConverterWrittenSampleFailsItsFirstHeader) {
     EXPECT_FALSE(h.ReadFile(path, prompt, progress));
     EXPECT_EQ(prompt.messages, std::vector<std::string>{"Invalid 7k record header"});
     EXPECT_TRUE(h.records().empty());
+}
+
+TEST(C7kHandler, ConverterWrittenSampleHoldsItsFrames) {
+    // What the sample holds, walked frame by frame by the size fields: a cut copy, a changed
+    // byte or other bytes of the same size fail here, where the reader's refusal cannot tell.
+    const std::string path = sonar::testing::samplePath("s7k/TN136HS.309.snipped.mb88.s7k");
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "sample missing: " << path;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.size(), 2442u);
+    const BoundedReader file(bytes.data(), bytes.size());
+    std::vector<uint32_t> types;
+    uint64_t at = 0;
+    while (at < bytes.size() && types.size() < 18) {
+        const int frame = static_cast<int>(types.size()) + 1;
+        ASSERT_TRUE(file.has(at, s7k::kHeaderSize)) << "frame " << frame << " cut at " << at;
+        const uint8_t* header = bytes.data() + at;
+        const BoundedReader r(header, s7k::kHeaderSize);
+        const uint32_t size = r.u32(s7k::kRecordSize);
+        ASSERT_GT(size, s7k::kHeaderSize) << "frame " << frame;
+        ASSERT_TRUE(file.has(at, size)) << "frame " << frame << " of " << size << " bytes runs past the end";
+        EXPECT_EQ(r.u16(s7k::kProtocolVersion), s7k::kProtocol) << "frame " << frame;
+        EXPECT_EQ(r.u32(s7k::kSync), s7k::kSyncPattern) << "frame " << frame;
+        const C7kData record(header, frame, size);
+        types.push_back(record.GetRecordType());
+        EXPECT_TRUE(record.ChecksumHolds()) << "frame " << frame;
+        EXPECT_TRUE(std::all_of(header + s7k::kTime, header + s7k::kTime + 10, [](uint8_t b) { return b == 0; }))
+            << "frame " << frame;
+        // The header test refuses it by its day 0 alone: with day 1 it holds.
+        uint8_t copy[s7k::kHeaderSize];
+        std::memcpy(copy, header, sizeof copy);
+        EXPECT_FALSE(IsValid7kHeader(copy)) << "frame " << frame;
+        copy[s7k::kTime + 2] = 1;
+        EXPECT_TRUE(IsValid7kHeader(copy)) << "frame " << frame << " fails the header test by more than its day";
+        at += size;
+    }
+    EXPECT_EQ(at, bytes.size()) << "the frames end before the file";
+    std::vector<uint32_t> expected(18, 7051);
+    expected[0] = 7200;
+    EXPECT_EQ(types, expected);
 }
 
 TEST(C7kHandler, FilePathIsTheFullPath) {
