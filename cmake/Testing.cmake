@@ -79,7 +79,8 @@ set(SONAR_QT_RUN ${CMAKE_SOURCE_DIR}/cmake/run-qt-test)
 add_library(sonar_gtest_main STATIC ${CMAKE_SOURCE_DIR}/common/testing/gtest_scratch_main.cpp)
 target_link_libraries(sonar_gtest_main PUBLIC GTest::gtest)
 target_include_directories(sonar_gtest_main PUBLIC ${CMAKE_SOURCE_DIR}/common/testing)
-target_compile_definitions(sonar_gtest_main PUBLIC SONAR_SAMPLES_DEFAULT="${SONAR_SAMPLES_DEFAULT}")
+target_compile_definitions(sonar_gtest_main PUBLIC SONAR_SAMPLES_DEFAULT="${SONAR_SAMPLES_DEFAULT}"
+    PRIVATE SONAR_SKIP_RETURN_CODE=${SONAR_SKIP_RETURN_CODE})
 
 # sonar_add_gtest(NAME LABEL <label> SOURCES ... [LIBS ...] [SAMPLE_TESTS filter]
 #                 [CONDITION_TESTS test...] [CONDITIONAL] [QT])

@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr int kSkipped = 77;
+// The exit code CTest reads as "skipped" (SONAR_SKIP_RETURN_CODE of cmake/Testing.cmake).
+constexpr int kSkipped = SONAR_SKIP_RETURN_CODE;
 
 // Names every skipped test with the reason it gave.
 void listSkips(const ::testing::UnitTest& unit)

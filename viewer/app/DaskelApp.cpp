@@ -50,7 +50,8 @@ enum Command {
     ID_OPTIONS_SHOWRAW = 32772,
 };
 
-// The menu set of the XTF document type, the one type with a menu of its own.
+// The XTF document type (template 129): the one type with a menu set and an icon of its own,
+// both numbered as the template.
 constexpr int XTF_MENU = 129;
 
 // A command whose prompt has no "\n" part has no tooltip: its toolbar button shows none.
@@ -545,11 +546,7 @@ QList<QMdiSubWindow*> CMainFrame::WindowsToLayOut() {
 
 QRect CMainFrame::AreaAboveIcons(int step) {
     const QRect area = m_mdi->viewport()->rect();
-    bool icons = false;
-    for (QMdiSubWindow* sub : m_mdi->subWindowList())
-        icons = icons || (!sub->isHidden() && sub->isMinimized() && !sub->isShaded());
-    if (!icons) return area;
-    const int taken = ArrangeIcons();
+    const int taken = ArrangeIcons();  // none without icons
     return area.height() - taken >= step ? area.adjusted(0, 0, 0, -taken) : area;
 }
 
@@ -605,15 +602,20 @@ void CMainFrame::ActivatePreviousWindow() {
     m_mdi->setActiveSubWindow(stack.front());
 }
 
+QList<QMdiSubWindow*> CMainFrame::WindowsOf(const CDaskelDoc& document) const {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        auto* view = qobject_cast<RecordView*>(sub->widget());
+        if (view && &view->Document() == &document) windows.append(sub);
+    }
+    return windows;
+}
+
 void CMainFrame::CloseActiveDocument() {
     RecordView* active = ActiveView();
     if (!active) return;
-    const CDaskelDoc* document = &active->Document();
     QList<QPointer<QMdiSubWindow>> windows;
-    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
-        auto* view = qobject_cast<RecordView*>(sub->widget());
-        if (view && &view->Document() == document) windows.append(sub);
-    }
+    for (QMdiSubWindow* sub : WindowsOf(active->Document())) windows.append(sub);
     // The document goes with its last window.
     for (const QPointer<QMdiSubWindow>& w : windows)
         if (w) w->close();
@@ -662,13 +664,8 @@ CDaskelDoc* CDaskelApp::OpenDocumentFile(const QString& given) {
     for (const auto& doc : m_documents) {
         if (doc->GetPathName() != corePath) continue;
         // Already open: its window comes to the front, nothing is read.
-        for (QMdiSubWindow* sub : m_mainFrame->MdiArea()->subWindowList()) {
-            auto* view = qobject_cast<RecordView*>(sub->widget());
-            if (view && &view->Document() == doc.get()) {
-                m_mainFrame->MdiArea()->setActiveSubWindow(sub);
-                break;
-            }
-        }
+        const QList<QMdiSubWindow*> windows = m_mainFrame->WindowsOf(*doc);
+        if (!windows.isEmpty()) m_mainFrame->MdiArea()->setActiveSubWindow(windows.front());
         return doc.get();
     }
     const FormatEntry* entry = m_registry->ForPath(corePath);
@@ -727,8 +724,7 @@ void CDaskelApp::OnViewGone(CDaskelDoc* document) {
 }
 
 QIcon CDaskelApp::WindowIconOf(const FormatEntry& entry) {
-    constexpr int XTF_TEMPLATE = 129;  // the one document type with an icon of its own
-    return entry.templateId == XTF_TEMPLATE ? XtfIcon() : PlainDocumentIcon();
+    return entry.templateId == XTF_MENU ? XtfIcon() : PlainDocumentIcon();
 }
 
 const FormatEntry* CDaskelApp::EntryOf(const CDaskelDoc& document) const {

@@ -71,6 +71,8 @@ public:
     // active one goes to the back. Ctrl+Shift+F6 and Ctrl+Shift+Tab: the back-most comes to the front.
     void ActivateNextWindow();
     void ActivatePreviousWindow();
+    // The windows of a document, in the order they opened in.
+    QList<QMdiSubWindow*> WindowsOf(const CDaskelDoc& document) const;
     // File > Close: the active document, all of its windows.
     void CloseActiveDocument();
     // The Window menu's "More Windows..." dialog: every window listed, the chosen one activated.

@@ -394,28 +394,32 @@ void WriteAlgorithm::CloseFile()
         HLog::Error("Could not write HAC file " + m_path);
 }
 
-bool WriteAlgorithm::isFileRead(const std::string& path) const
+namespace {
+
+// Whether path names the same file as one of files.
+bool isOneOf(const std::string& path, const std::vector<std::string>& files)
 {
-    for (const std::string& read : m_filesRead) {
+    for (const std::string& f : files) {
         std::error_code ec;
-        if (std::filesystem::equivalent(path, read, ec))
+        if (std::filesystem::equivalent(path, f, ec))
             return true;
     }
     return false;
 }
 
+}  // namespace
+
+bool WriteAlgorithm::isFileRead(const std::string& path) const
+{
+    return isOneOf(path, m_filesRead);
+}
+
 bool WriteAlgorithm::CloseFileOf(const std::vector<std::string>& files)
 {
-    if (!m_impl->file)
+    if (!m_impl->file || !isOneOf(m_path, files))
         return false;
-    for (const std::string& f : files) {
-        std::error_code ec;
-        if (std::filesystem::equivalent(m_path, f, ec)) {
-            CloseFile();
-            return true;
-        }
-    }
-    return false;
+    CloseFile();
+    return true;
 }
 
 void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)

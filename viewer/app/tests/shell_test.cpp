@@ -162,6 +162,26 @@ bool LiberationFontsInstalled() {
            QFontDatabase::hasFamily(QStringLiteral("Liberation Mono"));
 }
 
+// The words of a PDF's first page with their boxes, in points, as pdftotext -bbox
+// gives them; empty when pdftotext fails.
+struct PdfWord {
+    QString text;
+    double x, top, bottom;
+};
+QList<PdfWord> PdfWords(const QString& pdftotext, const QString& pdf) {
+    QProcess run;
+    run.start(pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    if (!run.waitForFinished() || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) return {};
+    QList<PdfWord> words;
+    const QRegularExpression pattern(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = pattern.globalMatch(QString::fromUtf8(run.readAllStandardOutput())); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
+    }
+    return words;
+}
+
 // A device that keeps the texts a widget draws on it, as they are drawn
 // (a text cut short shows as its shortened form).
 class TextRecorder : public QPaintDevice {
@@ -859,17 +879,11 @@ private slots:
         QVERIFY(pages.hasMatch());
         QVERIFY2(pages.captured(1).toInt() >= 3, qPrintable(infoText));
 
-        QProcess text;
-        text.start(pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-        QVERIFY(text.waitForFinished());
-        const QString html = QString::fromUtf8(text.readAllStandardOutput());
         double xMin = 1e9, yMin = 1e9, yMax = 0;
-        QRegularExpression word(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)")re");
-        for (auto it = word.globalMatch(html); it.hasNext();) {
-            const auto m = it.next();
-            xMin = std::min(xMin, m.captured(1).toDouble());
-            yMin = std::min(yMin, m.captured(2).toDouble());
-            yMax = std::max(yMax, m.captured(3).toDouble());
+        for (const PdfWord& w : PdfWords(pdftotext, pdf)) {
+            xMin = std::min(xMin, w.x);
+            yMin = std::min(yMin, w.top);
+            yMax = std::max(yMax, w.bottom);
         }
         // One inch is 72 points; A4's last whole inch down is 11, so text ends by 10 inches.
         QVERIFY2(xMin >= 71.5 && xMin <= 75, qPrintable(QString::number(xMin)));
@@ -1671,34 +1685,21 @@ private slots:
         printer.setOutputFileName(pdf);
         printer.setPageSize(QPageSize(QPageSize::A4));
         QVERIFY(ViewOf(Windows().front())->PrintTo(printer));
-        QProcess run;
-        run.start(pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-        QVERIFY(run.waitForFinished());
-        QCOMPARE(run.exitCode(), 0);
-        struct Word {
-            QString text;
-            double x, top, bottom;
-        };
-        QList<Word> words;
-        const QRegularExpression pattern(
-            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
-        for (auto it = pattern.globalMatch(QString::fromUtf8(run.readAllStandardOutput())); it.hasNext();) {
-            const auto m = it.next();
-            words.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
-        }
+        const QList<PdfWord> words = PdfWords(pdftotext, pdf);
+        QVERIFY(!words.isEmpty());
         // The printed line whose words are the pane line's, left to right.
         const QStringList wanted = line.simplified().split(QLatin1Char(' '));
-        QList<Word> printed;
+        QList<PdfWord> printed;
         QStringList all;
-        for (const Word& first : words) {
+        for (const PdfWord& first : words) {
             all << first.text;
-            QList<Word> across;
+            QList<PdfWord> across;
             const double middle = (first.top + first.bottom) / 2;
-            for (const Word& w : words)
+            for (const PdfWord& w : words)
                 if (w.top < middle && middle < w.bottom) across.push_back(w);
-            std::sort(across.begin(), across.end(), [](const Word& a, const Word& b) { return a.x < b.x; });
+            std::sort(across.begin(), across.end(), [](const PdfWord& a, const PdfWord& b) { return a.x < b.x; });
             QStringList texts;
-            for (const Word& w : across) texts << w.text;
+            for (const PdfWord& w : across) texts << w.text;
             if (texts == wanted) printed = across;
         }
         QVERIFY2(!printed.isEmpty(), qPrintable(all.join(QLatin1Char(' '))));
