@@ -61,6 +61,20 @@ inline void open(const std::string& source)
     ReaderCtrl::getInstance()->OpenHACFileStream(run);
 }
 
+// Turns the output on into a new empty folder dir (its name given to the
+// writer followed by separator), with file names starting with prefix.
+inline WriteAlgorithm* startOutput(const std::string& dir, const char* prefix, const char* separator = "/")
+{
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    WriteAlgorithm* w = ReaderCtrl::getInstance()->GetWriteAlgorithm();
+    w->CloseFile();
+    w->SetFilePrefix(prefix);
+    w->SetDirectory((dir + separator).c_str());
+    w->setEnable(true);
+    return w;
+}
+
 inline void setChunk(std::uint32_t fans, bool useTime = false, std::uint32_t seconds = 0)
 {
     ReaderParameter p;

@@ -359,13 +359,7 @@ TEST_F(ReaderTest, RefusedSourceKeepsTheRunRead)
     };
 
     const std::string outDir = fixtureDir() + "/out-refused";
-    std::filesystem::remove_all(outDir);
-    std::filesystem::create_directories(outDir);
-    WriteAlgorithm* w = ReaderCtrl::getInstance()->GetWriteAlgorithm();
-    w->CloseFile();
-    w->SetFilePrefix("r");
-    w->SetDirectory((outDir + "/").c_str());
-    w->setEnable(true);
+    WriteAlgorithm* w = startOutput(outDir, "r");
     open(fixture("splitbeam.hac"));
     readAll();
     w->CloseFile();

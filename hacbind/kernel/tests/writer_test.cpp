@@ -72,13 +72,7 @@ std::vector<FanImage> images()
 // Reads source with the output on, then reads the written file back.
 void roundTrip(const std::string& source, const std::string& outDir)
 {
-    std::filesystem::remove_all(outDir);
-    std::filesystem::create_directories(outDir);
-    WriteAlgorithm* w = ReaderCtrl::getInstance()->GetWriteAlgorithm();
-    w->CloseFile();
-    w->SetFilePrefix("copy_");
-    w->SetDirectory((outDir + "\\").c_str());
-    w->setEnable(true);
+    WriteAlgorithm* w = startOutput(outDir, "copy_", "\\");  // the separator the writer also takes
     open(source);
     readAll();
     const auto before = images();
