@@ -26,12 +26,26 @@ void debugLine(std::initializer_list<const char*> items)
     qDebug().noquote().nospace() << line.constData();
 }
 
+// Without a cancel button Escape would reach QDialog's reject, which hides
+// the dialog and ends its loop although 100 never came: only 100 or closing
+// the window ends it.
+class ProgressDialog : public QProgressDialog {
+public:
+    void reject() override {}
+};
+
 }  // namespace
 
 extern "C" void runWithProgress(int argc, char** argv, ProgressWorker worker, const char* fileName)
 {
+    // A second application object would leave the caller's qApp null once
+    // destroyed.
+    if (QCoreApplication::instance()) {
+        qDebug().noquote().nospace() << "runWithProgress: an application object already exists; nothing run";
+        return;
+    }
     QApplication app(argc, argv);
-    QProgressDialog* dialog = new QProgressDialog();
+    QProgressDialog* dialog = new ProgressDialog();
     dialog->setLabelText(QString::fromLatin1("Progressing file %1 ...").arg(QString::fromLatin1(fileName), 0, QLatin1Char(' ')));
     ProgressWatcher* watcher = new ProgressWatcher();
     // By signature text: the signal is protected. Emitted on the worker's
@@ -46,8 +60,12 @@ extern "C" void runWithProgress(int argc, char** argv, ProgressWorker worker, co
     debugLine({"Canceled ? ", dialog->wasCanceled() ? "true" : "false"});
 
     // The worker may outlive the dialog (closed window, or work after 100):
-    // it must be done with the watcher and with fileName before they go.
-    done.waitForFinished();
+    // it must be done with the watcher and with fileName before they go. An
+    // exception it threw is dropped with its result.
+    try {
+        done.waitForFinished();
+    } catch (...) {
+    }
     ProgressWatcher::progressInstance = nullptr;
     delete watcher;
     delete dialog;

@@ -1,4 +1,5 @@
-// runWithProgress makes its own application object: no test here makes one.
+// runWithProgress makes its own application object: no test here makes one,
+// but the one that shows it refuses to make a second.
 #include "pacelet/Pacelet.h"
 #include "pacelet/ProgressWatcher.h"
 
@@ -12,13 +13,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QString>
+#include <QTest>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -116,6 +120,61 @@ int outlivesTheDialog(const char* name, ProgressCallback progress)
     progress(100);  // after the dialog closed: must find the watcher alive
     nameSeenLate = name;
     workerDone = true;
+    return 0;
+}
+
+// Escape pressed through the window system while the worker waits at 50;
+// then the window is closed the same way.
+std::atomic<bool> visibleAfterEscape{false};
+int escapeThenClose(const char*, ProgressCallback progress)
+{
+    progress(50);
+    onGuiThread([] {
+        QProgressDialog* d = theDialog();
+        if (!d || !d->windowHandle())
+            return;
+        QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        visibleAfterEscape = d->isVisible();
+    });
+    // Queued: the close runs inside the dialog's modal loop, if it still runs.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            if (QProgressDialog* d = theDialog())
+                d->windowHandle()->close();
+        },
+        Qt::QueuedConnection);
+    return 0;
+}
+
+// Reports 50, has the window closed, and throws.
+int throwsAfterFifty(const char*, ProgressCallback progress)
+{
+    progress(50);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            if (QProgressDialog* d = theDialog())
+                d->close();
+        },
+        Qt::QueuedConnection);
+    throw std::runtime_error("worker failed");
+}
+
+std::atomic<int> workerCalls{0};
+int countsItsCalls(const char*, ProgressCallback progress)
+{
+    ++workerCalls;
+    progress(100);
+    return 0;
+}
+
+// Calls runWithProgress from the worker's thread while a run goes on.
+int callsRunWithProgress(const char*, ProgressCallback progress)
+{
+    runWorker(countsItsCalls);
+    progress(100);
     return 0;
 }
 
@@ -229,6 +288,41 @@ TEST(Pacelet, TwoCallsInOneProcess)
         runWorker(reportsZeroFiftyHundred);
     });
     EXPECT_EQ(out, (std::vector<std::string>{"Canceled ?  false ", "Canceled ?  true ", "Canceled ?  false "}));
+}
+
+TEST(Pacelet, EscapeLeavesTheDialogOpen)
+{
+    visibleAfterEscape = false;
+    const auto out = debugLinesOf([] { runWorker(escapeThenClose); });
+    EXPECT_TRUE(visibleAfterEscape);
+    EXPECT_EQ(out, std::vector<std::string>{"Canceled ?  true "});
+}
+
+TEST(Pacelet, WorkerThatThrowsIsDropped)
+{
+    std::vector<std::string> out;
+    EXPECT_NO_THROW(out = debugLinesOf([] { runWorker(throwsAfterFifty); }));
+    EXPECT_EQ(out, std::vector<std::string>{"Canceled ?  true "});
+    EXPECT_EQ(ProgressWatcher::progressInstance, nullptr);
+    EXPECT_EQ(debugLinesOf([] { runWorker(reportsZeroFiftyHundred); }),
+              std::vector<std::string>{"Canceled ?  false "});
+}
+
+TEST(Pacelet, RefusesWhileAnApplicationObjectExists)
+{
+    const std::string refusal = "runWithProgress: an application object already exists; nothing run";
+    workerCalls = 0;
+    {
+        static int argc = 1;
+        QApplication callers(argc, argv0);
+        EXPECT_EQ(debugLinesOf([] { runWorker(countsItsCalls); }), std::vector<std::string>{refusal});
+        EXPECT_EQ(QCoreApplication::instance(), &callers);
+        EXPECT_EQ(ProgressWatcher::progressInstance, nullptr);
+    }
+    // From the worker's thread during a run: the run itself goes on.
+    const auto out = debugLinesOf([] { runWorker(callsRunWithProgress); });
+    EXPECT_EQ(out, (std::vector<std::string>{refusal, "Canceled ?  false "}));
+    EXPECT_EQ(workerCalls, 0);
 }
 
 TEST(ProgressWatcher, WrapperEmitsOnlyThroughAnInstance)

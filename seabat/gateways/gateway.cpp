@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mex/mex_error.h"
+#include "seabat/coarse.h"
 #include "seabat/numeric.h"
 
 namespace seabat::gateway {
@@ -107,6 +108,33 @@ std::uint32_t countOf(const char* function, int index, const char* name, std::si
         refuseInput(function, name, text);
     }
     return static_cast<std::uint32_t>(count);
+}
+
+void limitCount(const char* function, int index, const char* name, const char* unit, std::size_t count,
+                std::size_t most)
+{
+    if (count <= most)
+        return;
+    char text[160];
+    std::snprintf(text, sizeof text, "Input %d (%s) has %zu %s; at most %zu fit.", index + 1, name, count, unit,
+                  most);
+    refuseInput(function, name, text);
+}
+
+void limitPingSamples(const char* function, int index, const char* name, std::uint32_t m)
+{
+    if (reducedRowCount(m) <= kMostReducedRows)
+        return;
+    // Rows that no longer fit come only beyond 232,750 samples, where the
+    // decimation no longer changes: 65536 blocks of it, less one sample, fit.
+    const std::size_t most = (kMostReducedRows + 1) * static_cast<std::size_t>(reductionDecimation(m)) - 1;
+    limitCount(function, index, name, "rows", m, most);
+}
+
+void limitReducedImage(const char* function, const mxArray* image, std::size_t mostBeams)
+{
+    limitCount(function, 0, "reduced", "rows", mxGetM(image), kMostReducedRows);
+    limitCount(function, 0, "reduced", "columns", mxGetN(image), mostBeams);
 }
 
 std::uint32_t* truncatedPositions(const mxArray* input, std::size_t n, seabat::CallBuffers& buffers)

@@ -45,6 +45,24 @@ void requireElements(const char* function, const mxArray* const* prhs, int index
 // counts hold.
 std::uint32_t countOf(const char* function, int index, const char* name, std::size_t count);
 
+// The most reduced rows (M') and beams the detector keeps in 16 bits: beam
+// numbers go up to the exclusive end of a strip, so a strip test takes one
+// beam more than a whole ping.
+constexpr std::size_t kMostReducedRows = 0xFFFF;
+constexpr std::size_t kMostStripBeams = 0x10000;
+constexpr std::size_t kMostPingBeams = 0xFFFF;
+
+// Refuses input `index` when it has more than `most` rows or columns
+// (`unit`).
+void limitCount(const char* function, int index, const char* name, const char* unit, std::size_t count,
+                std::size_t most);
+// Refuses a ping input of m samples (rows) whose reduced row count would not
+// fit in 16 bits.
+void limitPingSamples(const char* function, int index, const char* name, std::uint32_t m);
+// Refuses a reduced image of more than kMostReducedRows rows or `mostBeams`
+// columns.
+void limitReducedImage(const char* function, const mxArray* image, std::size_t mostBeams);
+
 // The first n values of a double input, each truncated to a 32-bit integer,
 // in scratch owned by the call.
 std::uint32_t* truncatedPositions(const mxArray* input, std::size_t n, seabat::CallBuffers& buffers);

@@ -39,6 +39,8 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     gateway::checkInputs(fn, nrhs, prhs, kInputs, static_cast<int>(std::size(kInputs)));
     const std::uint32_t m = gateway::countOf(fn, 0, "amplitudes", mxGetM(prhs[0]));
     const std::uint32_t n = gateway::countOf(fn, 0, "amplitudes", mxGetN(prhs[0]));
+    gateway::limitPingSamples(fn, 0, "amplitudes", m);
+    gateway::limitCount(fn, 0, "amplitudes", "columns", n, gateway::kMostPingBeams);
     // The per-beam vectors hold one value per column of the ping.
     gateway::requireElements(fn, prhs, 2, "minSample", n);
     gateway::requireElements(fn, prhs, 3, "maxSample", n);

@@ -24,6 +24,8 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     const char* fn = "seabat_amp_decimate";
     gateway::checkInputs(fn, nrhs, prhs, kInputs, static_cast<int>(std::size(kInputs)));
 
+    gateway::limitPingSamples(fn, 0, "amplitudes", gateway::countOf(fn, 0, "amplitudes", mxGetM(prhs[0])));
+
     CallBuffers buffers(g_state);
     gateway::loadAmplitudePing(fn, prhs[0], buffers);
     const std::uint32_t m = g_state.ping.sampleCount;

@@ -34,6 +34,7 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     using namespace seabat;
     const char* fn = "seabat_r0_ping";
     gateway::checkInputs(fn, nrhs, prhs, kInputs, static_cast<int>(std::size(kInputs)));
+    gateway::limitReducedImage(fn, prhs[0], gateway::kMostPingBeams);
     const std::uint32_t n = gateway::countOf(fn, 0, "reduced", mxGetN(prhs[0]));
     // The per-beam vectors hold one value per column of the image.
     gateway::requireElements(fn, prhs, 3, "searchLimit", n);

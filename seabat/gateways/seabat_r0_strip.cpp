@@ -26,6 +26,7 @@ void run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     using namespace seabat;
     const char* fn = "seabat_r0_strip";
     gateway::checkInputs(fn, nrhs, prhs, kInputs, static_cast<int>(std::size(kInputs)));
+    gateway::limitReducedImage(fn, prhs[0], gateway::kMostStripBeams);
     // Truncated, kept in 16 bits, then made 0-based in 16-bit arithmetic.
     const std::uint16_t start = static_cast<std::uint16_t>(
         (static_cast<std::uint32_t>(gateway::toInt32(*mxGetPr(prhs[1]))) - 1u) & 0xFFFFu);

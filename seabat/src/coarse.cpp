@@ -130,15 +130,25 @@ void normaliseRawByRowMedian(DetectionState& st, const SamplePair*, std::int32_t
     }
 }
 
+std::int32_t reductionDecimation(std::uint32_t m)
+{
+    const double md = static_cast<double>(m);
+    const std::int32_t decimation = floorToInt(static_cast<float>(md / (0.04 * md + 190.0) + 0.5));
+    return decimation < 1 ? 1 : decimation;
+}
+
+std::uint32_t reducedRowCount(std::uint32_t m)
+{
+    // Up to 200 samples the ping is copied; beyond, complete blocks count.
+    return m <= 200 ? m : m / static_cast<std::uint32_t>(reductionDecimation(m));
+}
+
 void reduceAmplitudeMatrix(DetectionState& st)
 {
     const std::uint32_t n = st.ping.beamCount;
     const std::uint32_t m = st.ping.sampleCount;
     ReducedImage& red = st.reduced;
-    const double md = static_cast<double>(m);
-    std::int32_t decimation = floorToInt(static_cast<float>(md / (0.04 * md + 190.0) + 0.5));
-    if (decimation < 1)
-        decimation = 1;
+    const std::int32_t decimation = reductionDecimation(m);
     red.decimation = decimation;
     red.reducedSampleCount = floorPositiveU16(static_cast<float>(m) / static_cast<float>(decimation));
     float** rm = red.reducedMatrix.rows;

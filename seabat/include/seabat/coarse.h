@@ -18,6 +18,11 @@ void normaliseRawByRowMedian(DetectionState& st, const SamplePair* raw, std::int
 // Block means of rawPing, smoothed over three beams, into reducedMatrix.
 void reduceAmplitudeMatrix(DetectionState& st);
 
+// Samples per block of the reduction of a ping of m samples.
+std::int32_t reductionDecimation(std::uint32_t m);
+// Reduced rows of a ping of m samples, before they are kept in 16 bits.
+std::uint32_t reducedRowCount(std::uint32_t m);
+
 // Each reduced row divided by its median over the beams. Scratch: beamWorkB,
 // and sampleWorkA (M floats) for tiles of rows when M holds two rows or more.
 void normaliseReducedByRowMedian(DetectionState& st);
