@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -120,6 +121,26 @@ private:
     QPointer<QAction> m_action;
 };
 
+// The frame's menus highlight a disabled item under the pointer or reached by the arrow keys,
+// so that its prompt shows as an enabled item's does; choosing it still does nothing.
+class MenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// The prompt of the Window menu's window entries and of "More Windows...".
+const char* const ACTIVATE_PROMPT = "Activate this window";
+
+// The record form, in dialog units of the dialog font: a new window's contents take its size
+// where the window would be larger.
+const QRect RECORD_FORM(0, 0, 375, 206);
+// The size a new window starts from, before it is fitted to the form.
+constexpr QSize DEFAULT_WINDOW_SIZE(760, 480);
+
 // The longest recent-file entry shown whole, in characters.
 constexpr int RECENT_NAME_LENGTH = 30;
 
@@ -153,33 +174,36 @@ QStringList SupportedRecordTexts() {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Daskel"));
+    // Every item at its rectangle in dialog units of the dialog's font, in the dialog's own
+    // coordinates (the list too, though it sits inside the group box).
     setFont(DialogFont());
-    auto* top = new QHBoxLayout;
+    const QSize base = DialogBaseUnits(font(), this);
+    const auto place = [base](QWidget* item, const QRect& units) { item->setGeometry(MapDialogRect(units, base)); };
+    setFixedSize(MapDialogRect(QRect(0, 0, 189, 142), base).size());
+    // A modal frame: caption and close box, no sizing border, no minimise or maximise box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
     auto* icon = new QLabel(this);
-    icon->setPixmap(MainIcon().pixmap(32, 32));
-    top->addWidget(icon, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
+    const QPixmap pixmap = MainIcon().pixmap(32, 32);
+    icon->setPixmap(pixmap);
+    // An icon control takes the icon's own size at its place.
+    icon->setGeometry(QRect(MapDialogRect(QRect(11, 17, 0, 0), base).topLeft(), pixmap.deviceIndependentSize().toSize()));
     auto* version = new QLabel(QStringLiteral("Daskel Version 1.1.0.5"), this);
     version->setTextFormat(Qt::PlainText);
-    texts->addWidget(version);
-    texts->addWidget(new QLabel(QStringLiteral("Sonar log viewer"), this));
-    top->addLayout(texts, 1);
+    place(version, QRect(40, 10, 84, 8));
+    place(new QLabel(QStringLiteral("Sonar log viewer"), this), QRect(40, 25, 119, 8));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    top->addWidget(ok, 0, Qt::AlignTop);
+    place(ok, QRect(132, 7, 50, 14));
 
-    auto* group = new QGroupBox(QStringLiteral("7k records supported:"), this);
-    auto* groupLayout = new QVBoxLayout(group);
-    m_list = new QListWidget(group);
+    place(new QGroupBox(QStringLiteral("7k records supported:"), this), QRect(7, 54, 83, 80));
+    m_list = new QListWidget(this);  // after the group box: drawn over it
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setSortingEnabled(true);  // shown in text order
     for (const QString& text : SupportedRecordTexts()) m_list->addItem(text);
-    groupLayout->addWidget(m_list);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(group, 0, Qt::AlignLeft);
+    place(m_list, QRect(14, 68, 67, 60));
 }
 
 // ---------------------------------------------------------------- main frame
@@ -188,6 +212,8 @@ CMainFrame::CMainFrame(CDaskelApp& app) : m_app(app) {
     setWindowTitle(QStringLiteral("Daskel"));
     m_mdi = new QMdiArea(this);
     setCentralWidget(m_mdi);
+    m_menuStyle = new MenuStyle;
+    m_menuStyle->setParent(this);
     resize(1000, 700);
 
     auto add = [this](int id, const QString& text, const QString& tip) { return MakeAction(id, text, tip); };
@@ -357,6 +383,7 @@ void CMainFrame::BuildMenus() {
     m_menus129.clear();
     auto menu = [this](const QString& title, std::initializer_list<int> ids, bool withRecent) {
         auto* m = new QMenu(title, this);
+        m->setStyle(m_menuStyle);
         for (int id : ids) {
             if (id == 0) {
                 m->addSeparator();
@@ -400,7 +427,9 @@ void CMainFrame::UpdateWindowMenu() {
     for (int i = 0; i < std::min<int>(windows.size(), MENU_WINDOWS); ++i) {
         QMdiSubWindow* sub = windows[i];
         QAction* a = m_windowMenu->addAction(MenuText(i + 1, sub->windowTitle()));
-        a->setCheckable(true);
+        a->setStatusTip(QString::fromLatin1(ACTIVATE_PROMPT));
+        // Only the active window's entry has a check mark; the others show no box at all.
+        a->setCheckable(sub == active);
         a->setChecked(sub == active);
         connect(a, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(sub)] {
             if (window) PickWindow(window);
@@ -409,6 +438,7 @@ void CMainFrame::UpdateWindowMenu() {
     }
     if (windows.size() > MENU_WINDOWS) {
         QAction* more = m_windowMenu->addAction(QStringLiteral("&More Windows..."));
+        more->setStatusTip(QString::fromLatin1(ACTIVATE_PROMPT));
         connect(more, &QAction::triggered, this, [this] { SelectWindow(); });
         m_windowActions.push_back(more);
     }
@@ -697,7 +727,12 @@ QMdiSubWindow* CDaskelApp::CreateFrame(CDaskelDoc& document, const FormatEntry& 
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] {
         if (!m_closing && m_mainFrame) m_mainFrame->UpdateCommands();
     });
-    m_mainFrame->PlaceNewWindow(sub, QSize(760, 480));
+    m_mainFrame->PlaceNewWindow(sub, DEFAULT_WINDOW_SIZE);
+    // The frame shrinks, never grows, in each direction on its own, until the view's client
+    // area is no larger than the record form.
+    const QSize form = MapDialogRect(RECORD_FORM, DialogBaseUnits(DialogFont(), view)).size();
+    const QSize client = sub->contentsRect().size();
+    sub->resize(sub->size() - client + client.boundedTo(form));
     sub->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     view->OnInitialUpdate();

@@ -19,6 +19,7 @@ class QListWidget;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QStyle;
 
 namespace daskel {
 
@@ -106,6 +107,7 @@ private:
     QMenu* m_file129 = nullptr;
     std::vector<QAction*> m_recentActions;
     QMenu* m_windowMenu = nullptr;
+    QStyle* m_menuStyle = nullptr;  // the frame's menus' style
     std::vector<QAction*> m_windowActions;  // the open windows' entries in the Window menu
     int m_menuSet = 0;
     int m_windowsPlaced = 0;

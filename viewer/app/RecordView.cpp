@@ -181,6 +181,8 @@ RecordView::RecordView(const FormatEntry& entry, CDaskelDoc& document, Prompt& p
 
     m_edit = new QTextEdit(this);
     m_edit->setReadOnly(true);
+    // Read-only, with a caret the keys move and extend into a selection.
+    m_edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_edit->setUndoRedoEnabled(false);
     m_edit->setLineWrapMode(QTextEdit::NoWrap);
     m_edit->setAcceptRichText(false);

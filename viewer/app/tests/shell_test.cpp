@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
@@ -691,6 +692,40 @@ private slots:
         QVERIFY(ok && ok->text() == QStringLiteral("OK") && ok->isDefault());
     }
 
+    // Dialog 100 in dialog units of Liberation Sans 8 pt (base units 6 x 12), every item in the
+    // dialog's own coordinates; the icon keeps its own 32 x 32 at its place.
+    void aboutBoxItemsSitAtTheirDialogUnits() {
+        QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);
+        CAboutDlg about;
+        QCOMPARE(DialogBaseUnits(about.font(), &about), QSize(6, 12));
+        auto label = [&about](const std::function<bool(QLabel*)>& is) -> QWidget* {
+            for (QLabel* l : about.findChildren<QLabel*>())
+                if (is(l)) return l;
+            return nullptr;
+        };
+        const struct { const char* item; QWidget* widget; QRect units; QRect pixels; } items[] = {
+            {"dialog", &about, QRect(0, 0, 189, 142), QRect(0, 0, 284, 213)},
+            {"icon", label([](QLabel* l) { return !l->pixmap().isNull(); }), QRect(11, 17, 0, 0), QRect(17, 26, 32, 32)},
+            {"version", label([](QLabel* l) { return l->text() == "Daskel Version 1.1.0.5"; }), QRect(40, 10, 84, 8),
+             QRect(60, 15, 126, 12)},
+            {"second line", label([](QLabel* l) { return l->pixmap().isNull() && l->text() != "Daskel Version 1.1.0.5"; }),
+             QRect(40, 25, 119, 8), QRect(60, 38, 179, 12)},
+            {"OK", about.findChild<QPushButton*>(), QRect(132, 7, 50, 14), QRect(198, 11, 75, 21)},
+            {"group", about.findChild<QGroupBox*>(), QRect(7, 54, 83, 80), QRect(11, 81, 125, 120)},
+            {"list", about.List(), QRect(14, 68, 67, 60), QRect(21, 102, 101, 90)}};
+        for (const auto& item : items) {
+            QVERIFY2(item.widget, item.item);
+            QCOMPARE(MapDialogRect(item.units, QSize(6, 12)).topLeft(), item.pixels.topLeft());
+            if (!item.units.isEmpty()) QCOMPARE(MapDialogRect(item.units, QSize(6, 12)), item.pixels);
+            if (item.widget != &about) QCOMPARE(item.widget->parentWidget(), &about);
+            QCOMPARE(item.widget == &about ? about.rect() : item.widget->geometry(), item.pixels);
+        }
+        // A fixed size in a modal frame.
+        QCOMPARE(about.minimumSize(), about.maximumSize());
+        QVERIFY(!(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(about.windowFlags() & Qt::WindowCloseButtonHint);
+    }
+
     void framesWindowsAndToolbarCarryTheirOwnImages() {
         Start(MakeFile("icons.s7k"));
         QVERIFY(m_app->OpenDocumentFile(MakeFile("icons.xtf", XtfFileHeader("icons.xtf"))));
@@ -968,13 +1003,17 @@ private slots:
     void newWindowsCascadeInsideTheAreaAndAPickedIconComesBack() {
         QFETCH(QSize, area);
         QFETCH(int, count);
+        QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);
         Start(MakeFile("cascade.tst", "1\n"));
         CMainFrame* frame = m_app->MainFrame();
         QWidget* viewport = frame->MdiArea()->viewport();
         frame->resize(frame->size() + area - viewport->size());
         QTRY_COMPARE(viewport->size(), area);
-        // The first window opened before the frame was shown: at the top left, in its whole size.
-        QCOMPARE(Windows().front()->geometry(), QRect(0, 0, 760, 480));
+        // Placed at 760 x 480 (at most the area), then fitted to the form: contents of 563 x 309
+        // (375 x 206 dialog units), with the frame's 8 pixels across and 28 down.
+        const QSize fitted(571, 337);
+        // The first window opened before the frame was shown: at the top left.
+        QCOMPARE(Windows().front()->geometry(), QRect(QPoint(0, 0), fitted));
         Windows().front()->close();
         QTRY_COMPARE(Windows().size(), 0);
         for (int i = 0; i < count; ++i)
@@ -990,11 +1029,12 @@ private slots:
             const QRect titleBar(w->pos(), QSize(w->width(), w->widget()->y()));
             QVERIFY2(visible.contains(titleBar), qPrintable(QStringLiteral("window %1").arg(i)));
             QVERIFY(visible.contains(w->geometry()));
-            QCOMPARE(w->size(), QSize(760, 480).boundedTo(area));
+            QCOMPARE(w->size(), fitted);
             if (i == 0) continue;
-            // One title bar lower and further right than the one before, or back at the top left.
+            // One title bar lower and further right than the one before, or back at the top left
+            // where the size it was placed at would leave the area.
             const QPoint next = windows[i - 1]->pos() + QPoint(step, step);
-            if (visible.contains(QRect(next, w->size()))) {
+            if (visible.contains(QRect(next, QSize(760, 480).boundedTo(area)))) {
                 QCOMPARE(w->pos(), next);
             } else {
                 QCOMPARE(w->pos(), QPoint(0, 0));
@@ -1021,6 +1061,34 @@ private slots:
         QVERIFY(!first->isMinimized());
         QCOMPARE(frame->MdiArea()->activeSubWindow(), first);
         QCOMPARE(first->geometry(), placed);
+    }
+
+    // A new window, and a further window on the same document, start at 760 x 480 (at most the
+    // area) and shrink in each direction on its own until their contents are no larger than the
+    // form, 375 x 206 dialog units (563 x 309). The frame takes 8 pixels across and 28 down.
+    void newWindowsTakeTheFormsSizeWhereSmaller_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("larger than the form") << QSize(1024, 700) << QSize(563, 309);
+        QTest::newRow("narrower than the form") << QSize(500, 600) << QSize(492, 309);
+        QTest::newRow("smaller than the form") << QSize(400, 250) << QSize(392, 222);
+    }
+    void newWindowsTakeTheFormsSizeWhereSmaller() {
+        QFETCH(QSize, area);
+        QFETCH(QSize, client);
+        QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);
+        Start(MakeFile("fit0.tst", "1\n"));
+        QVERIFY(SetArea(area));
+        QVERIFY(m_app->OpenDocumentFile(MakeFile("fit1.tst", "1\n")));
+        QVERIFY(m_app->NewWindow());
+        const QList<QMdiSubWindow*> windows = Windows();
+        QCOMPARE(windows.size(), 3);
+        for (QMdiSubWindow* w : {windows[1], windows[2]}) {
+            QTRY_COMPARE(w->widget()->size(), client);
+            QCOMPARE(w->size(), client + QSize(8, 28));
+            RecordView* view = ViewOf(w);
+            QCOMPARE(view->Pane()->geometry().right(), client.width() - 1);  // the pane takes the rest
+        }
     }
 
     void arrangeIconsLinesThemUpAlongTheBottom_data() {
@@ -1099,9 +1167,11 @@ private slots:
         };
         CMainFrame* frame = m_app->MainFrame();
         frame->UpdateWindowMenu();
+        // The window entries follow Arrange Icons and a separator.
         QStringList windowEntries;
-        for (QAction* a : frame->WindowMenu()->actions())
-            if (!a->isSeparator() && a->isCheckable()) windowEntries << shown(a->text());
+        const QList<QAction*> actions = frame->WindowMenu()->actions();
+        for (qsizetype i = actions.indexOf(frame->Action(57649)) + 2; i < actions.size(); ++i)
+            windowEntries << shown(actions[i]->text());
         QCOMPARE(windowEntries, QStringList{"1 " + (stored.isEmpty() ? path : stored)});
         QAction* recent = nullptr;
         for (QAction* a : frame->menuBar()->actions().front()->menu()->actions())
@@ -1114,6 +1184,73 @@ private slots:
         recent->trigger();
         QCOMPARE(Windows().size(), 1);
         QCOMPARE(FromPath(ViewOf(Windows().front())->Document().GetPathName()), path);
+    }
+
+    // Only the active window's entry carries a check mark; the others have no check box.
+    void onlyTheActiveWindowsEntryIsChecked() {
+        const QList<QMdiSubWindow*> windows = OpenWindows("check", 3);
+        QCOMPARE(windows.size(), 3);
+        CMainFrame* frame = m_app->MainFrame();
+        for (int active : {2, 0, 1}) {
+            frame->MdiArea()->setActiveSubWindow(windows[active]);
+            frame->UpdateWindowMenu();
+            const QList<QAction*> actions = frame->WindowMenu()->actions();
+            const QList<QAction*> entries = actions.mid(actions.indexOf(frame->Action(57649)) + 2);
+            QCOMPARE(entries.size(), 3);
+            for (int i = 0; i < 3; ++i) {
+                QVERIFY(entries[i]->text().endsWith(windows[i]->windowTitle()));
+                QCOMPARE(entries[i]->isCheckable(), i == active);
+                QCOMPARE(entries[i]->isChecked(), i == active);
+            }
+        }
+    }
+
+    // The status bar shows the prompt of the item under the pointer, or reached by the arrow keys,
+    // in a menu opened from the menu bar: window entries have their own, and a disabled command
+    // shows its prompt as an enabled one does (choosing it does nothing).
+    void menuItemsShowTheirPromptsEvenWhenDisabled() {
+        QList<QMdiSubWindow*> windows = OpenWindows("prompt", 9);
+        QCOMPARE(windows.size(), 9);
+        QVERIFY(m_app->OpenDocumentFile(MakeFile("prompt.xtf", XtfFileHeader("prompt.xtf"))));
+        CMainFrame* frame = m_app->MainFrame();
+        QCOMPARE(frame->MenuSet(), 129);  // an XTF window: Edit and Window in the menu bar
+        QApplication::setActiveWindow(frame);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QMenuBar* bar = frame->menuBar();
+        const struct { QString menu, item; bool byKey; QString prompt; } rows[] = {
+            {"&Window", "&1 " + windows[0]->windowTitle(), false, "Activate this window"},
+            {"&Window", "&More Windows...", false, "Activate this window"},
+            {"&Window", "&Cascade", false, "Arrange windows so they overlap"},
+            {"&File", "Print Pre&view", false, "Display full pages"},
+            {"Edit", "Copy", true, "Copy the selection and put it on the Clipboard"}};
+        for (const auto& row : rows) {
+            const QString name = row.menu + " > " + row.item;
+            QAction* title = nullptr;
+            for (QAction* a : bar->actions())
+                if (a->text() == row.menu) title = a;
+            QVERIFY2(title, qPrintable(name));
+            QMenu* menu = title->menu();
+            QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, {}, bar->mapTo(frame, bar->actionGeometry(title).center()));
+            QTRY_VERIFY2(QApplication::activePopupWidget() == menu, qPrintable(name));
+            // Taken once open: the Window menu lists the windows anew as it opens.
+            QAction* item = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == row.item) item = a;
+            QVERIFY2(item, qPrintable(name));
+            QSignalSpy triggered(item, &QAction::triggered);
+            if (row.byKey) QTest::keyClick(frame->windowHandle(), Qt::Key_Down);
+            else QTest::mouseMove(menu->windowHandle(), menu->actionGeometry(item).center());
+            QTRY_VERIFY2(menu->activeAction() == item, qPrintable(name));
+            QCOMPARE(frame->statusBar()->currentMessage(), row.prompt);
+            if (!item->isEnabled()) {
+                QTest::keyClick(frame->windowHandle(), Qt::Key_Return);
+                QCOMPARE(triggered.count(), 0);
+            }
+            menu->close();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+        QVERIFY(!frame->Action(57634)->isEnabled());
+        QVERIFY(!frame->Action(57609)->isEnabled());
     }
 
     void closingTheLastWindowEndsTheDocument() {
@@ -1383,6 +1520,107 @@ private slots:
         QCOMPARE(view->List()->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(view->List()->selectionModel()->selectedRows().front().row(), 1);
         QVERIFY(view->Pane()->toPlainText().startsWith("Record 2\n"));
+    }
+
+    // The read-only pane has a caret: arrows, Home and End within the line, Ctrl+Home and Ctrl+End
+    // to the ends of the text, Page Up and Page Down by a page, Shift to select; the pane scrolls
+    // to keep the caret in sight.
+    void thePaneCaretFollowsTheKeys() {
+        Start(MakeFile("caret.tst", "60\n"));
+        CMainFrame* frame = m_app->MainFrame();
+        QApplication::setActiveWindow(frame);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QMdiSubWindow* sub = Windows().front();
+        sub->resize(700, 300);
+        QTextEdit* pane = ViewOf(sub)->Pane();
+        pane->setFocus();
+        QTRY_VERIFY(pane->hasFocus());
+        const QTextDocument* text = pane->document();
+        const auto start = [text](int line) { return text->findBlockByNumber(line).position(); };
+        const auto end = [text](int line) {
+            const QTextBlock block = text->findBlockByNumber(line);
+            return block.position() + block.length() - 1;
+        };
+        const int last = text->characterCount() - 1;
+        QVERIFY(text->findBlockByNumber(1).text() == "Line\t\t\t1" && text->blockCount() > 60);
+        const int shift = int(Qt::ShiftModifier), ctrl = int(Qt::ControlModifier);
+        // page: the caret goes down (1) or up (-1) by the pane's height, wherever that lands.
+        const struct { const char* name; int key, modifiers; int position, anchor, page; } steps[] = {
+            {"Down", Qt::Key_Down, 0, start(1), start(1), 0},
+            {"End", Qt::Key_End, 0, end(1), end(1), 0},
+            {"Home", Qt::Key_Home, 0, start(1), start(1), 0},
+            {"Right", Qt::Key_Right, 0, start(1) + 1, start(1) + 1, 0},
+            {"Shift+End", Qt::Key_End, shift, end(1), start(1) + 1, 0},
+            {"Shift+Home", Qt::Key_Home, shift, start(1), start(1) + 1, 0},
+            {"Ctrl+End", Qt::Key_End, ctrl, last, last, 0},
+            {"Ctrl+Home", Qt::Key_Home, ctrl, 0, 0, 0},
+            {"Page Down", Qt::Key_PageDown, 0, -1, -1, 1},
+            {"Shift+Page Down", Qt::Key_PageDown, shift, -1, -1, 1},
+            {"Page Up", Qt::Key_PageUp, 0, -1, -1, -1},
+            {"Shift+Ctrl+End", Qt::Key_End, shift | ctrl, last, -1, 0}};
+        for (const auto& step : steps) {
+            const QTextCursor before = pane->textCursor();
+            QTest::keyClick(frame->windowHandle(), Qt::Key(step.key), Qt::KeyboardModifiers(step.modifiers));
+            const QTextCursor caret = pane->textCursor();
+            if (step.page == 0) {
+                QCOMPARE(caret.position(), step.position);
+            } else {
+                // Measured in the text, not the pane: the pane scrolls along.
+                const qreal line = pane->fontMetrics().lineSpacing();
+                const qreal yAfterInText = text->documentLayout()->blockBoundingRect(caret.block()).top();
+                const qreal yBeforeInText = text->documentLayout()->blockBoundingRect(before.block()).top();
+                const qreal expected = step.page * pane->viewport()->height();
+                QVERIFY2(std::abs(yAfterInText - yBeforeInText - expected) <= 2 * line, step.name);
+            }
+            // A step with Shift keeps where the selection began; one without leaves no selection.
+            const int anchor = step.anchor >= 0 ? step.anchor : (step.modifiers & shift ? before.anchor() : caret.position());
+            QVERIFY2(caret.anchor() == anchor, step.name);
+            QVERIFY2(pane->viewport()->rect().contains(pane->cursorRect()), step.name);
+        }
+        QVERIFY(pane->verticalScrollBar()->value() > 0);  // scrolled to the caret at the end
+        QCOMPARE(ViewOf(sub)->List()->currentIndex().row(), 0);  // the keys stayed in the pane
+    }
+
+    // Ctrl+C and Ctrl+Insert run Copy where the view routes it (the whole record); elsewhere they
+    // copy what is selected in the pane.
+    void copyKeysInThePane_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("whole");
+        const QByteArray s7k = Bytes(fixture::build7kFile(std::vector<fixture::S7kRecord>(2)));
+        const QByteArray log("372,ECHO1,12:00:01.5,35.2\r\n");
+        QTest::newRow("7k, Ctrl+C") << "keys.s7k" << s7k << int(Qt::Key_C) << int(Qt::ControlModifier) << true;
+        QTest::newRow("7k, Ctrl+Insert") << "keys.s7k" << s7k << int(Qt::Key_Insert) << int(Qt::ControlModifier) << true;
+        QTest::newRow("text log, Ctrl+C") << "keys.raw" << log << int(Qt::Key_C) << int(Qt::ControlModifier) << false;
+        QTest::newRow("text log, Ctrl+Insert") << "keys.raw" << log << int(Qt::Key_Insert) << int(Qt::ControlModifier) << false;
+    }
+    void copyKeysInThePane() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, whole);
+        Start(MakeFile(name, content));
+        CMainFrame* frame = m_app->MainFrame();
+        QApplication::setActiveWindow(frame);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTextEdit* pane = ViewOf(Windows().front())->Pane();
+        QCOMPARE(frame->Action(57634)->isEnabled(), whole);
+        pane->setFocus();
+        QTRY_VERIFY(pane->hasFocus());
+        // The first line selected with the keys.
+        QTest::keyClick(frame->windowHandle(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(frame->windowHandle(), Qt::Key_End, Qt::ShiftModifier);
+        const QString line = pane->document()->firstBlock().text();
+        QVERIFY(!line.isEmpty());
+        QCOMPARE(pane->textCursor().selectedText(), line);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(frame->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!QApplication::clipboard()->text().isEmpty());
+        QCOMPARE(QApplication::clipboard()->text(), whole ? pane->toPlainText() : line);
+        QVERIFY(pane->toPlainText() != line);
     }
 
     // Ctrl+F6 and Ctrl+Tab bring the window just behind the active one to the front and send the
