@@ -208,5 +208,21 @@ pvConfigLoad(survey);
 assert(strcmp(lastwarn(), ['Bad value of ChunkNumberOfPingFan in ' survey '/Reader.cfg: -4']), ['warning [' lastwarn() ']']);
 check_settings(pvReaderSettingsRead(), [0 30 3 9 1]);
 
+% Output turned on without a folder ever given writes into the current folder
+% of that pvWriteBegin, whatever folder is current when the fans are written.
+given = fullfile(cfgRoot, 'given');
+later = fullfile(cfgRoot, 'later');
+mkdir(given);
+mkdir(later);
+cd(given);
+pvWriteBegin();
+cd(later);
+pvHacOpen(multibeam);
+read_to_end(10);
+pvWriteEnd();
+cd(here);
+assert(numel(dir(fullfile(given, '*.hac'))) == 1 && isempty(dir(fullfile(later, '*.hac'))), ...
+       'the output went elsewhere than the folder current at pvWriteBegin');
+
 confirm_recursive_rmdir(false, 'local');
 rmdir(cfgRoot, 's');
