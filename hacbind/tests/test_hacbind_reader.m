@@ -103,6 +103,25 @@ assert(isequal(pvFileState(), s) && pvPingFanCount() == n);
 b = pvRunBounds();
 assert(isequal([b.MinTime b.MinPingID b.MaxTime b.MaxPingID], [100.25 1 103.25 4]));
 
+% A run folder named relative to the current folder: the files read are
+% those it named when it was opened, after a change of folder too (chunks
+% into its second file, a seek back to its first), and its texts stay as given.
+here = pwd();
+cd(fixtures);
+pvHacOpen('run');
+cd(tempdir());
+pvChunkRead();
+first = arrayfun(@(i) pvPingFanRead(i).m_pingHacId, 0:pvPingFanCount() - 1);
+pvPingsClear();
+pvSeek(b.MinTime);
+pvChunkRead();
+again = arrayfun(@(i) pvPingFanRead(i).m_pingHacId, 0:pvPingFanCount() - 1);
+s = pvFileState();
+cd(here);
+assert(isequal(first, 1:4) && isequal(again, 1:4), sprintf('pings [%s] then [%s]', num2str(first), num2str(again)));
+assert(strcmp(s.m_StreamDescName, 'run') && isequal(s.m_StreamClosed, 1));
+assert(isequal(s.m_FileRun.m_FileList, ['a.hac        '; 'long_name.hac']));
+
 % ---- A seek to a fan's time lands on that fan, also when the sounder's
 % clock is shifted (fan times include the shift, the file's do not).
 for shift = [0 1 2.5 -0.5 -1]
@@ -188,6 +207,22 @@ lastwarn('');
 pvConfigLoad(survey);
 assert(strcmp(lastwarn(), ['Bad value of ChunkNumberOfPingFan in ' survey '/Reader.cfg: -4']), ['warning [' lastwarn() ']']);
 check_settings(pvReaderSettingsRead(), [0 30 3 9 1]);
+
+% Output turned on without a folder ever given writes into the current folder
+% of that pvWriteBegin, whatever folder is current when the fans are written.
+given = fullfile(cfgRoot, 'given');
+later = fullfile(cfgRoot, 'later');
+mkdir(given);
+mkdir(later);
+cd(given);
+pvWriteBegin();
+cd(later);
+pvHacOpen(multibeam);
+read_to_end(10);
+pvWriteEnd();
+cd(here);
+assert(numel(dir(fullfile(given, '*.hac'))) == 1 && isempty(dir(fullfile(later, '*.hac'))), ...
+       'the output went elsewhere than the folder current at pvWriteBegin');
 
 confirm_recursive_rmdir(false, 'local');
 rmdir(cfgRoot, 's');

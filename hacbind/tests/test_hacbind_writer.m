@@ -104,6 +104,113 @@ function read_back_open_output(source, root, tag, chunks)
          [tag ': the output differs from the one pvWriteEnd gives']);
 end
 
+% Every ping fan's HAC ping number and time, one row each, in index order.
+function ids = fan_ids()
+  ids = zeros(pvPingFanCount(), 3);
+  for k = 1:rows(ids)
+    f = pvPingFanRead(k - 1);
+    ids(k, :) = [f.m_pingHacId f.m_meanTimeCPU f.m_meanTimeFraction];
+  end
+end
+
+% Chunks of n ping fans from now on.
+function set_chunk(root, n)
+  cfg = fullfile(root, 'cfg');
+  if ~exist(cfg, 'dir')
+    mkdir(cfg);
+  end
+  fid = fopen(fullfile(cfg, 'Reader.cfg'), 'w');
+  fprintf(fid, 'ChunkNumberOfPingFan = %d\n', n);
+  fclose(fid);
+  evalc('pvConfigLoad(cfg);');  % its note of the folder loaded is not shown
+end
+
+% The first chunk of source written into folder by a clean pvWriteEnd: the
+% bytes of that file and its name.
+function [bytes, name] = first_chunk_file(source, folder)
+  mkdir(folder);
+  pvWriteBegin(folder, 'p');
+  pvHacOpen(source);
+  pvChunkRead();
+  pvWriteEnd();
+  out = written_file(folder, 'p');
+  bytes = file_bytes(out);
+  [~, stem, ext] = fileparts(out);
+  name = [stem ext];
+end
+
+% A path names what it names when a binding is called: the current folder
+% changed, or the file or its folder renamed, after the output or the run
+% was given. The written file read back as a run of its own, whatever path
+% names it then: its fans whole, one warning naming the file as the output
+% named it, and the file as a clean pvWriteEnd leaves it.
+function read_back_elsewhere(source, root, tag, how)
+  here = pwd();
+  base = fullfile(root, tag);
+  mkdir(base);
+  elsewhere = fullfile(base, 'elsewhere');
+  mkdir(elsewhere);
+  [expected, name] = first_chunk_file(source, fullfile(base, 'clean'));
+  live = fullfile(base, 'live');
+  mkdir(live);
+  switch how
+    case 'output folder relative, then cd'
+      cd(live);
+      mkdir('w3');
+      pvWriteBegin('w3', 'p');
+      pvHacOpen(source);
+      pvChunkRead();
+      [fans, polars] = snapshot();
+      named = ['w3/' name];
+      back = fullfile(live, 'w3', name);
+      cd(elsewhere);
+      pvHacOpen(back);
+    case 'open output file renamed'
+      pvWriteBegin(live, 'p');
+      pvHacOpen(source);
+      pvChunkRead();
+      [fans, polars] = snapshot();
+      named = fullfile(live, name);
+      back = fullfile(live, 'renamed.hac');
+      rename(named, back);
+      pvHacOpen(back);
+    case 'its folder renamed'
+      pvWriteBegin(live, 'p');
+      pvHacOpen(source);
+      pvChunkRead();
+      [fans, polars] = snapshot();
+      named = fullfile(live, name);
+      rename(live, fullfile(base, 'moved'));
+      back = fullfile(base, 'moved', name);
+      pvHacOpen(back);
+    case 'input relative with the output on into its folder, then cd'
+      pvWriteBegin(live, 'p');
+      pvHacOpen(source);
+      pvChunkRead();
+      pvWriteEnd();
+      [fans, polars] = snapshot();
+      named = fullfile(live, name);
+      back = named;
+      cd(base);
+      pvHacOpen(['live/' name]);
+      cd(elsewhere);
+      set_chunk(root, 10);
+  end
+  lastwarn('');
+  refusal = ['Could not create HAC file ' named ': it is a file of the run being read'];
+  shown = evalc('read_to_end(100);');
+  set_chunk(root, 100);
+  cd(here);
+  assert(strcmp(lastwarn(), refusal), sprintf('%s: warning [%s]', tag, lastwarn()));
+  assert(numel(strfind(shown, refusal)) == 1, [tag ': one warning expected: ' shown]);
+  [fansBack, polarsBack] = snapshot();
+  assert(numel(fansBack) == numel(fans), sprintf('%s: %d fans back, %d written', tag, numel(fansBack), numel(fans)));
+  assert(isequal(fansBack, fans) && isequal(polarsBack, polars), [tag ': the file reads back whole']);
+  pvWriteEnd();
+  assert(numel(dir(fullfile(fileparts(back), '*.hac'))) == 1, [tag ': another file was written']);
+  assert(isequal(file_bytes(back), expected), [tag ': the file differs from the one pvWriteEnd gives']);
+end
+
 % With HACBIND_REAL_SAMPLE (a test of its own: the sample's path inside the
 % samples folder) only the real sample's round trip.
 if ~isempty(sample)
@@ -113,6 +220,96 @@ if ~isempty(sample)
   assert(pvPingFanCount() == 316);
   read_back_open_output(sample, root, 'sample-open', 1);
   assert(pvPingFanCount() == 100);
+  elsewhereRows = {'output folder relative, then cd', 'open output file renamed', 'its folder renamed', ...
+          'input relative with the output on into its folder, then cd'};
+  for k = 1:numel(elsewhereRows)
+    read_back_elsewhere(sample, root, sprintf('elsewhere-%d', k), elsewhereRows{k});
+  end
+
+  % Within one run the output never replaces a file it wrote: fans of one
+  % second, each file closed after its fan (by pvWriteEnd, or by pvWriteBegin
+  % with or without inputs), go to <name>.hac, <name>_0001.hac, ..., which
+  % read back in the order written. The same script run again in the same
+  % session writes the same files.
+  set_chunk(root, 1);
+  copies = fullfile(root, 'copies');
+  mkdir(copies);
+  for c = 1:3
+    out = fullfile(root, sprintf('one-by-one-%d', c));
+    mkdir(out);
+    closers = {@() pvWriteEnd(), @() pvWriteBegin(), @() pvWriteBegin(out, 'p')};
+    written = {};
+    for pass = 1:2
+      pvWriteBegin(out, 'p');
+      pvHacOpen(sample);
+      for k = 1:20
+        pvChunkRead();
+        closers{c}();
+      end
+      [fans, polars] = snapshot();
+      ids = fan_ids();
+      files = dir(fullfile(out, '*.hac'));
+      written{pass} = {{files.name}, cellfun(@(n) file_bytes(fullfile(out, n)), {files.name}, 'UniformOutput', false)};
+      % Read back elsewhere: the output goes into another folder meanwhile.
+      pvWriteBegin(copies, 'p');
+      pvHacOpen(out);
+      read_to_end(100);
+      pvWriteEnd();
+      [~, polarsBack] = snapshot();
+      assert(isequal(fan_ids(), ids) && rows(ids) == 20, sprintf('closer %d: every fan once, in order', c));
+      assert(isequal(polarsBack, polars), sprintf('closer %d: the polar matrices read back', c));
+    end
+    assert(numel(written{1}{1}) > 1 && isequal(written{1}, written{2}), sprintf('closer %d: run again, other files', c));
+  end
+  set_chunk(root, 100);
+
+  % A chunk that ends with a read error hands the fans read before it to the
+  % output: a file cut short, and a folder whose second file is not HAC. The
+  % next chunk writes what is left, and every fan is in the files once.
+  bytes = file_bytes(sample);
+  cut = fullfile(root, 'cut.hac');
+  fid = fopen(cut, 'wb');
+  fwrite(fid, bytes(1:floor(numel(bytes) * 0.15)));
+  fclose(fid);
+  badSecond = fullfile(root, 'bad-second');
+  mkdir(badSecond);
+  assert(symlink(sample, fullfile(badSecond, 'a.hac')) == 0);
+  fid = fopen(fullfile(badSecond, 'b.hac'), 'wb');
+  fwrite(fid, repmat(uint8(85), 1, 64));
+  fclose(fid);
+  broken = {cut, 100, 'HAC tuple size runs past the end of the file: '
+            badSecond, 400, ['Not a HAC file (no signature tuple): ' badSecond '/b.hac']};
+  for k = 1:rows(broken)
+    out = fullfile(root, sprintf('broken-%d', k));
+    mkdir(out);
+    set_chunk(root, broken{k, 2});
+    pvWriteBegin(out, 'p');
+    pvHacOpen(broken{k, 1});
+    try
+      pvChunkRead();
+      error('no read error');
+    catch err
+      assert(strncmp(err.message, broken{k, 3}, numel(broken{k, 3})), ['error [' err.message ']']);
+    end
+    before = fan_ids();
+    assert(rows(before) > 0);
+    pvWriteEnd();
+    first = written_file(out, 'p');
+    pvChunkRead();
+    pvWriteEnd();
+    ids = fan_ids();
+    assert(isequal(ids(1:rows(before), :), before));
+    set_chunk(root, 1000);
+    pvWriteBegin(copies, 'p');
+    pvHacOpen(first);
+    read_to_end(10);
+    assert(isequal(fan_ids(), before), sprintf('%s: the fans read before the error', broken{k, 1}));
+    pvHacOpen(out);
+    read_to_end(10);
+    pvWriteEnd();
+    assert(isequal(fan_ids(), ids), sprintf('%s: every fan once', broken{k, 1}));
+  end
+  set_chunk(root, 100);
   confirm_recursive_rmdir(false, 'local');
   rmdir(root, 's');
   return;

@@ -179,24 +179,25 @@ struct HacReader::Impl {
         completed.clear();
     }
 
-    // Opens a file and places pos after the optional prefix; the error text
-    // when it cannot be read as HAC (the caller logs it once its state is set).
-    std::string openFile(const std::string& p)
+    // Opens the file at resolved (named shown in messages) and places pos
+    // after the optional prefix; the error text when it cannot be read as
+    // HAC (the caller logs it once its state is set).
+    std::string openFile(const std::string& resolved, const std::string& shown)
     {
         closeFile();
-        path = p;
+        path = shown;
         damaged = 0;
-        fp = std::fopen(p.c_str(), "rb");
+        fp = std::fopen(resolved.c_str(), "rb");
         if (!fp)
-            return "Could not open HAC file " + p;
+            return "Could not open HAC file " + shown;
         std::error_code ec;
-        size = fs::file_size(p, ec);
+        size = fs::file_size(resolved, ec);
         if (ec)
             size = 0;
         std::uint64_t start = 0;
         if (!findSignature(start)) {
             closeFile();
-            return "Not a HAC file (no signature tuple): " + p;
+            return "Not a HAC file (no signature tuple): " + shown;
         }
         pos = start;
         return std::string();
@@ -240,8 +241,8 @@ struct HacReader::Impl {
             if (logPastEnd) {
                 const std::string where = describe(path, pos, 0);
                 pos = size;
-                HLog::Error("Truncated HAC tuple header at the end of " + fs::path(path).filename().string() +
-                            " (" + where + ")");
+                fail("Truncated HAC tuple header at the end of " + fs::path(path).filename().string() + " (" +
+                     where + ")");
             }
             pos = size;
             return false;
@@ -252,7 +253,7 @@ struct HacReader::Impl {
             const std::string where = describe(path, pos, h.type);
             pos = size;
             if (logPastEnd)
-                HLog::Error("HAC tuple size runs past the end of the file: " + where);
+                fail("HAC tuple size runs past the end of the file: " + where);
             return false;
         }
         return true;
@@ -267,7 +268,7 @@ struct HacReader::Impl {
         buf.resize(static_cast<std::size_t>(h.total));
         if (!readAt(at, buf.data(), buf.size())) {
             pos = size;
-            HLog::Error("Could not read " + describe(path, at, h.type));
+            fail("Could not read " + describe(path, at, h.type));
             return false;
         }
         const std::uint32_t sizeField = u32(buf.data(), 0);
@@ -282,13 +283,21 @@ struct HacReader::Impl {
         return true;
     }
 
+    // An error that ends the reading of a file. The fans completed before
+    // it are written first: the error may not return.
+    void fail(const std::string& text)
+    {
+        writeCompleted();
+        HLog::Error(text);
+    }
+
     void damage(const std::string& what)
     {
         if (counters)
             ++counters->damaged;
         if (++damaged == kMaxDamagedPerFile) {
             pos = size;
-            HLog::Error("Too many damaged tuples, rest of the file skipped: " + fs::path(path).filename().string());
+            fail("Too many damaged tuples, rest of the file skipped: " + fs::path(path).filename().string());
             return;
         }
         HLog::Warning("Damaged HAC tuple: " + what);
@@ -998,6 +1007,7 @@ void HacReader::Close()
     m_impl->resetState();
     m_open = false;
     m_files.clear();
+    m_shownFiles.clear();
     m_fileIndex = 0;
     m_index.clear();
     m_run = PlvFileRun();
@@ -1009,45 +1019,60 @@ bool HacReader::Open(const std::string& source)
     // The new source is listed and checked before anything is dropped: a
     // source that cannot be read leaves the run, its position, the objects
     // read and the output as they were.
+    //
+    // The source names what it names now, from the current folder: its
+    // files are opened later through that resolved path, whatever folder is
+    // current then; the text is what is shown.
     std::error_code ec;
-    std::vector<std::string> files;
-    if (fs::is_directory(source, ec)) {
+    fs::path resolvedSource = fs::absolute(source, ec);
+    if (ec)
+        resolvedSource = source;
+    struct Listed {
+        std::string name, resolved, shown;
+    };
+    std::vector<Listed> listed;
+    if (fs::is_directory(resolvedSource, ec)) {
         // error_code forms only: a folder that cannot be listed is a kernel
         // error, never an exception through the caller.
-        fs::directory_iterator it(source, ec);
+        fs::directory_iterator it(resolvedSource, ec);
         for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
             std::string ext = it->path().extension().string();
             std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
             std::error_code fec;
-            if (ext == ".hac" && it->is_regular_file(fec))
-                files.push_back(it->path().string());
+            if (ext == ".hac" && it->is_regular_file(fec)) {
+                const fs::path name = it->path().filename();
+                listed.push_back({name.string(), it->path().string(), (fs::path(source) / name).string()});
+            }
         }
         if (ec) {
             HLog::Error("Could not list HAC folder " + source + ": " + ec.message());
             return false;
         }
-        std::sort(files.begin(), files.end(),
-                  [](const std::string& a, const std::string& b) {
-                      return fs::path(a).filename().string() < fs::path(b).filename().string();
-                  });
-        if (files.empty()) {
+        std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+        if (listed.empty()) {
             HLog::Error("No HAC file in folder " + source);
             return false;
         }
-    } else if (fs::is_regular_file(source, ec)) {
-        files.push_back(source);
+    } else if (fs::is_regular_file(resolvedSource, ec)) {
+        listed.push_back({fs::path(source).filename().string(), resolvedSource.string(), source});
     } else {
         HLog::Error("HAC source not found: " + source);
         return false;
+    }
+    std::vector<std::string> files, shown, names;
+    for (const Listed& l : listed) {
+        files.push_back(l.resolved);
+        shown.push_back(l.shown);
+        names.push_back(l.name);
     }
     // A file the output is writing is ended first, so that it is read whole.
     const bool outputClosed = m_impl->writer && m_impl->writer->CloseFileOf(files);
     // At least one file must open with the signature. The check opens the
     // files on its own: the reader's own file stays open.
     std::vector<std::string> errors;
-    for (const auto& f : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
         Impl probe(m_objects);
-        std::string error = probe.openFile(f);
+        std::string error = probe.openFile(files[i], shown[i]);
         if (error.empty()) {
             errors.clear();
             break;
@@ -1064,10 +1089,8 @@ bool HacReader::Open(const std::string& source)
     m_objects.Clear();
     m_source = source;
     m_run.SetSourceName(source.c_str());
-    std::vector<std::string> names;
-    for (const auto& f : files)
-        names.push_back(fs::path(f).filename().string());
     m_files = files;
+    m_shownFiles = shown;
     m_run.SetFiles(names);
     if (m_impl->writer) {
         m_impl->writer->SetFilesRead(m_files);
@@ -1118,12 +1141,12 @@ bool HacReader::Open(const std::string& source)
 bool HacReader::OpenReadableFile()
 {
     while (m_fileIndex < m_files.size()) {
-        const std::string error = m_impl->openFile(m_files[m_fileIndex]);
+        const std::string error = m_impl->openFile(m_files[m_fileIndex], m_shownFiles[m_fileIndex]);
         if (error.empty())
             return true;
         // Past the bad file before logging: the log may not return.
         ++m_fileIndex;
-        HLog::Error(error);
+        m_impl->fail(error);
     }
     return false;
 }
@@ -1258,7 +1281,7 @@ bool HacReader::GoTo(const GoToTarget& target)
     im.pending.clear();
     im.forgetRemovedSounders();
     m_fileIndex = entry.file;
-    const std::string error = im.openFile(m_files[m_fileIndex]);
+    const std::string error = im.openFile(m_files[m_fileIndex], m_shownFiles[m_fileIndex]);
     if (!error.empty()) {
         HLog::Error(error);
         return false;

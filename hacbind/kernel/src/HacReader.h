@@ -75,7 +75,8 @@ private:
     HacObjectMgr& m_objects;
     bool m_open = false;
     std::string m_source;
-    std::vector<std::string> m_files;
+    std::vector<std::string> m_files;       // resolved when the run was opened
+    std::vector<std::string> m_shownFiles;  // as named from the source's text
     std::size_t m_fileIndex = 0;
     PlvFileRun m_run;
     std::vector<PingEntry> m_index;

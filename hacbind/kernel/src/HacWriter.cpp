@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <set>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "TupleBytes.h"
 #include "hackernel/HLog.h"
@@ -396,30 +399,115 @@ void WriteAlgorithm::CloseFile()
 
 namespace {
 
-// Whether path names the same file as one of files.
-bool isOneOf(const std::string& path, const std::vector<std::string>& files)
+using FileId = WriteAlgorithm::FileId;
+
+std::optional<FileId> fileIdOf(const std::string& path)
 {
-    for (const std::string& f : files) {
-        std::error_code ec;
-        if (std::filesystem::equivalent(path, f, ec))
-            return true;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<FileId> fileIdOf(std::FILE* file)
+{
+    struct stat st {};
+    if (!file || ::fstat(fileno(file), &st) != 0)
+        return std::nullopt;
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool contains(const std::vector<FileId>& ids, const std::optional<FileId>& id)
+{
+    return id && std::find(ids.begin(), ids.end(), *id) != ids.end();
+}
+
+// The folder a directory text names from the current folder, as joinPath
+// reads the text; the text itself when the current folder is unknown.
+std::string resolveDirectory(const std::string& directory)
+{
+    std::string dir = directory;
+    while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\'))
+        dir.pop_back();
+    std::error_code ec;
+    if (dir.empty()) {
+        if (!directory.empty() && directory.front() == '/')
+            return "/";
+        const std::filesystem::path here = std::filesystem::current_path(ec);
+        return ec ? directory : here.string();
     }
-    return false;
+    const std::filesystem::path resolved = std::filesystem::absolute(dir, ec);
+    return ec ? directory : resolved.string();
 }
 
 }  // namespace
 
-bool WriteAlgorithm::isFileRead(const std::string& path) const
+void WriteAlgorithm::SetDirectory(const char* dir)
 {
-    return isOneOf(path, m_filesRead);
+    m_directory = dir ? dir : "";
+    m_resolvedDirectory = resolveDirectory(m_directory);
+    m_directoryGiven = true;
+}
+
+void WriteAlgorithm::setEnable(bool enable)
+{
+    if (enable && !m_directoryGiven)
+        m_resolvedDirectory = resolveDirectory(m_directory);
+    m_enable = enable;
+}
+
+void WriteAlgorithm::SetFilesRead(const std::vector<std::string>& files)
+{
+    m_filesRead.clear();
+    for (const std::string& f : files)
+        if (const auto id = fileIdOf(f))
+            m_filesRead.push_back(*id);
+    m_writtenInRun.clear();
+    m_runRefused = false;
+    m_refusedPath.clear();
+}
+
+bool WriteAlgorithm::isFileRead(const std::string& resolved) const
+{
+    return contains(m_filesRead, fileIdOf(resolved));
+}
+
+bool WriteAlgorithm::isWrittenInRun(const std::string& resolved) const
+{
+    return contains(m_writtenInRun, fileIdOf(resolved));
 }
 
 bool WriteAlgorithm::CloseFileOf(const std::vector<std::string>& files)
 {
-    if (!m_impl->file || !isOneOf(m_path, files))
+    const auto open = fileIdOf(m_impl->file);
+    if (!open)
         return false;
-    CloseFile();
-    return true;
+    for (const std::string& f : files) {
+        if (fileIdOf(f) == open) {
+            CloseFile();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WriteAlgorithm::chooseFile(const HacTime& firstFanTime, std::string& text, std::string& resolved) const
+{
+    const std::string stem = m_prefix + fileStamp(firstFanTime);
+    // Each name after the first is one the output wrote itself during this
+    // run, so there are never more than those.
+    for (std::size_t k = 0;; ++k) {
+        char suffix[32] = "";
+        if (k)
+            std::snprintf(suffix, sizeof suffix, "_%04zu", k);
+        const std::string name = stem + suffix + ".hac";
+        text = joinPath(m_directory, name);
+        resolved = joinPath(m_resolvedDirectory, name);
+        if (isFileRead(resolved))
+            return false;
+        if (!isWrittenInRun(resolved))
+            return true;
+    }
 }
 
 void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)
@@ -427,11 +515,10 @@ void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)
     Impl& im = *m_impl;
     if (!m_enable || !fan.GetSounder())
         return;
-    std::string path;
+    std::string path, resolved;
     if (!m_runRefused && !im.file) {
-        path = NextFilePath(fan.m_ObjectTime);
         // Reading a written file back names it again: the reading goes on.
-        if (isFileRead(path))
+        if (!chooseFile(fan.m_ObjectTime, path, resolved))
             RefuseRun(path);
     }
     if (m_runRefused) {
@@ -444,7 +531,7 @@ void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)
     }
     if (!im.file) {
         m_path = path;
-        im.file = std::fopen(m_path.c_str(), "wb");
+        im.file = std::fopen(resolved.c_str(), "wb");
         im.ok = true;
         im.clampReported.clear();
         if (!im.file) {
@@ -452,6 +539,8 @@ void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)
             HLog::Error("Could not create HAC file " + m_path);
             return;
         }
+        if (const auto id = fileIdOf(im.file))
+            m_writtenInRun.push_back(*id);
         TupleOut sig(kSignature);
         sig.u16(0xACAC).u16(160).u16(100).u32(0);
         im.put(sig);
@@ -486,5 +575,7 @@ void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)
 
 std::string WriteAlgorithm::NextFilePath(const HacTime& firstFanTime) const
 {
-    return joinPath(m_directory, m_prefix + fileStamp(firstFanTime) + ".hac");
+    std::string text, resolved;
+    chooseFile(firstFanTime, text, resolved);
+    return text;
 }

@@ -211,6 +211,63 @@ TEST_F(WriterTest, ValuesBeyondTheirFieldsAreClampedWithOneWarningPerTupleAndFil
     }
 }
 
+// Fans of one second, each file ended before the next fan: within one run
+// the output never replaces a file it wrote, the later names take the
+// suffixes _0001, _0002..., and the folder reads back in writing order. A
+// new run writes the same names again.
+TEST_F(WriterTest, FilesOfOneSecondAreNeverReplacedWithinARun)
+{
+    const std::string dir = fixtureDir() + "/out-one-second";
+    const std::uint32_t count = 12;
+    WriteAlgorithm* w = ReaderCtrl::getInstance()->GetWriteAlgorithm();
+    std::vector<std::string> firstRun;
+    for (int run = 0; run < 2; ++run) {
+        w->CloseFile();
+        w->setEnable(false);
+        open(fixture("multibeam.hac"));
+        readAll();
+        PingFan& fan = *fanAt(0);
+        const std::uint32_t second = fan.m_ObjectTime.m_TimeCpu;
+        if (run == 0)
+            startOutput(dir, "s");
+        else
+            w->setEnable(true);
+        log().clear();
+        std::vector<std::string> paths;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            fan.m_pingHacId = 100 + k;
+            fan.m_ObjectTime = HacTime(second, static_cast<std::uint16_t>(k * 100));
+            w->WritePingFan(fan, fans());
+            w->CloseFile();
+            paths.push_back(w->GetFilePath());
+        }
+        w->setEnable(false);
+        EXPECT_TRUE(log().warnings.empty() && log().errors.empty());
+        // The next fan of that second would take the next suffix.
+        paths.push_back(w->NextFilePath(HacTime(second, 0)));
+        const std::string stem = paths[0].substr(0, paths[0].size() - 4);
+        for (std::uint32_t k = 1; k <= count; ++k) {
+            char suffix[8];
+            std::snprintf(suffix, sizeof suffix, "_%04u", k);
+            EXPECT_EQ(paths[k], stem + suffix + ".hac");
+        }
+        paths.pop_back();
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+                  static_cast<std::ptrdiff_t>(count));
+        if (run == 0)
+            firstRun = paths;
+        else
+            EXPECT_EQ(paths, firstRun);
+        open(dir);
+        readAll();
+        ASSERT_EQ(fans().GetNbFan(), count);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            EXPECT_EQ(fanAt(k)->m_pingHacId, 100 + k);
+            EXPECT_EQ(fanAt(k)->m_ObjectTime, HacTime(second, static_cast<std::uint16_t>(k * 100)));
+        }
+    }
+}
+
 TEST_F(WriterTest, OutputNeverReplacesTheFileBeingRead)
 {
     const std::string dir = fixtureDir() + "/out-again";

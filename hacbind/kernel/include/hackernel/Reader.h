@@ -89,6 +89,11 @@ class Sounder;
 // The HAC output: while enabled, every ping fan the reader completes is
 // written to <directory>/<prefix>D<date>-T<time>.hac (UTC of the first fan),
 // with the definitions of its sounder before its first fan.
+//
+// The directory is resolved against the current folder when it is given and
+// kept beside its text: files are created and compared through the resolved
+// path, while the texts (GetDirectory, NextFilePath, GetFilePath, messages)
+// stay as given. Files are compared by device and inode, not by name.
 class WriteAlgorithm {
 public:
     WriteAlgorithm();
@@ -100,9 +105,12 @@ public:
     void CloseFile();
     void SetFilePrefix(const char* prefix) { m_prefix = prefix ? prefix : ""; }
     // A trailing "/" or "\\" is the separator before the file name; "/"
-    // alone is the root, "" (or a lone "\\") the current folder.
-    void SetDirectory(const char* dir) { m_directory = dir ? dir : ""; }
-    void setEnable(bool enable) { m_enable = enable; }
+    // alone is the root, "" (or a lone "\\") the current folder. Resolved
+    // against the current folder of this call.
+    void SetDirectory(const char* dir);
+    // Enabling the output before any directory was given takes the current
+    // folder of this call.
+    void setEnable(bool enable);
     bool getEnable() const { return m_enable; }
     const std::string& GetFilePrefix() const { return m_prefix; }
     const std::string& GetDirectory() const { return m_directory; }
@@ -111,14 +119,10 @@ public:
     const std::string& GetFilePath() const { return m_path; }
     // Path of the file a fan of that time would open now.
     std::string NextFilePath(const HacTime& firstFanTime) const;
-    // Files of the run being read: the output never replaces one of them.
-    // A new run may be written again.
-    void SetFilesRead(std::vector<std::string> files)
-    {
-        m_filesRead = std::move(files);
-        m_runRefused = false;
-        m_refusedPath.clear();
-    }
+    // Files of a run just opened (paths that name them now): the output
+    // never replaces one of them, and forgets the files it wrote during the
+    // run before. A new run may be written again.
+    void SetFilesRead(const std::vector<std::string>& files);
     // Before a run of these files is read: when one of them is the open
     // file, ends it as CloseFile does, so that it is read whole. True when
     // it did.
@@ -135,19 +139,33 @@ public:
     // file that cannot be created disables the output (logged). A file that
     // would replace one of the run being read is not written, with a
     // warning, and nothing more of that run is: the output stays enabled
-    // for the next run.
+    // for the next run. A file the output wrote during the run being read
+    // is never replaced: the name takes the first free suffix _0001, _0002...
     void WritePingFan(PingFan& fan, PingFanContainer& fans);
 
+    // A file as the system knows it: its device and inode.
+    struct FileId {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
+    };
+
 private:
-    // Whether path is a file of the run being read.
-    bool isFileRead(const std::string& path) const;
+    // The name a fan of that time opens now: its text and resolved paths.
+    // False when that name is a file of the run being read.
+    bool chooseFile(const HacTime& firstFanTime, std::string& text, std::string& resolved) const;
+    bool isFileRead(const std::string& resolved) const;
+    bool isWrittenInRun(const std::string& resolved) const;
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::string m_prefix;
-    std::string m_directory;
+    std::string m_directory;          // as given
+    std::string m_resolvedDirectory;  // as resolved when given
+    bool m_directoryGiven = false;
     std::string m_path;
-    std::vector<std::string> m_filesRead;
+    std::vector<FileId> m_filesRead;      // files of the run being read
+    std::vector<FileId> m_writtenInRun;   // files created while that run is read
     bool m_enable = false;
     bool m_runRefused = false;  // the run being read would replace itself
     std::string m_refusedPath;  // the file named by the warning still to give
