@@ -15,7 +15,7 @@ endif()
 # clang++ would have built, failing because it is not there.
 function(sonar_add_clang_missing_test name)
   cmake_parse_arguments(C "" "LABEL" "" ${ARGN})
-  add_test(NAME ${name} COMMAND sh -c "echo 'clang++ not found: $1 was not built (package clang)' >&2; exit 1" sh ${name})
+  add_test(NAME ${name} COMMAND sh -c "echo 'clang++ not found: ${name} was not built (package clang)' >&2; exit 1")
   set_tests_properties(${name} PROPERTIES LABELS ${C_LABEL})
 endfunction()
 
