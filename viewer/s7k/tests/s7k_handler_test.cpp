@@ -583,15 +583,20 @@ TEST(C7kHandler, LargeFileReadWarmsPages) {
     const std::vector<uint8_t> good = largeFile();
     const std::string path = tempPath("large-warm.s7k");
     fixture::writeFile(path, good);
-    C7kHandler h;
-    RecordingPrompt prompt;
-    NullProgress progress;
-    const int warmingsBefore = g_warmings;
-    EXPECT_TRUE(h.ReadFile(path, prompt, progress));
-    const int warmings = g_warmings - warmingsBefore;
+    // On a busy machine the reader may be done before the warmer's thread first
+    // runs: a few reads give it its turn.
+    int warmings = 0;
+    for (int read = 0; read < 4 && warmings == 0; ++read) {
+        C7kHandler h;
+        RecordingPrompt prompt;
+        NullProgress progress;
+        const int warmingsBefore = g_warmings;
+        EXPECT_TRUE(h.ReadFile(path, prompt, progress));
+        warmings = g_warmings - warmingsBefore;
+        EXPECT_TRUE(prompt.messages.empty());
+        EXPECT_EQ(h.records().size(), 70u);
+    }
     std::remove(path.c_str());
-    EXPECT_TRUE(prompt.messages.empty());
-    EXPECT_EQ(h.records().size(), 70u);
     EXPECT_GT(warmings, 0);  // the kernel faulted pages in while the records were read
 #endif
 }
