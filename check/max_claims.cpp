@@ -6,6 +6,9 @@
 // shows that what a reader allocates follows the bytes of the file, not the
 // counts and sizes written in them. Exit 0 when every variant was read. The
 // variants are written into a folder of this process inside WORKDIR.
+// Each seed, unchanged, must first give more than an empty file of its
+// extension (more list rows; for ".hac", a ping fan), or the check fails
+// naming it: an empty or foreign seed would make every variant pass unread.
 // A test driver: built, not installed.
 #include <cstdint>
 #include <cstdio>
@@ -52,8 +55,9 @@ bool writeBytes(const std::string& path, const Bytes& bytes)
     return static_cast<bool>(out);
 }
 
-// The viewer: read, list, and show every row, as the shell would.
-bool readWithViewer(const daskel::FormatEntry& entry, const std::string& path)
+// The viewer: read, list, and show every row, as the shell would. Returns
+// how many rows the list held.
+std::size_t readWithViewer(const daskel::FormatEntry& entry, const std::string& path)
 {
     using namespace daskel;
     RecordingSink sink;
@@ -69,12 +73,17 @@ bool readWithViewer(const daskel::FormatEntry& entry, const std::string& path)
         view->m_nSelected = -1;
         view->SetCurrentRow(static_cast<int>(i));
     }
-    return true;
+    return view->Rows().size();
 }
+
+struct KernelRun {
+    bool ended;        // the run ended within its chunks
+    std::uint64_t fans;  // ping fans it gave
+};
 
 // The HAC kernel: the run read chunk after chunk; every chunk that does not
 // end the run reads something.
-bool readWithKernel(const std::string& path, std::size_t size)
+KernelRun readWithKernel(const std::string& path, std::size_t size)
 {
     ReaderCtrl* reader = ReaderCtrl::getInstance();
     PlvFileRun run;
@@ -88,8 +97,10 @@ bool readWithKernel(const std::string& path, std::size_t size)
         reader->WaitEndChunck(&events);
         ended = events.m_endOfRun;
     }
-    Kernel::GetInstance()->GetObjectMgr()->GetPingFanContainer()->RemoveAllFan();
-    return ended;
+    PingFanContainer* fans = Kernel::GetInstance()->GetObjectMgr()->GetPingFanContainer();
+    const KernelRun result{ended, fans->GetNbFan()};
+    fans->RemoveAllFan();
+    return result;
 }
 
 std::string extensionOf(const std::string& path)
@@ -139,7 +150,30 @@ int main(int argc, char** argv)
         const std::string path = work + "/claim" + ext;
         const daskel::FormatEntry* entry = hac ? nullptr : registry.ForPath(path);
         if (!hac && entry == nullptr) {
-            std::printf("%s: no reader registered for %s, skipped\n", argv[s], ext.c_str());
+            std::printf("%s: no reader registered for %s\n", argv[s], ext.c_str());
+            ++failures;
+            continue;
+        }
+        // The seed itself first: it must give what an empty file of its
+        // extension does not (a record row, a ping fan), or its variants
+        // would claim nothing of a record.
+        bool read = false;
+        if (!seed.empty()) {
+            const std::string empty = work + "/empty" + ext;
+            if (!writeBytes(path, seed) || !writeBytes(empty, {})) {
+                std::printf("%s: cannot write %s\n", argv[s], path.c_str());
+                return 1;
+            }
+            if (hac)
+                read = readWithKernel(path, seed.size()).fans > 0;
+            else
+                read = readWithViewer(*entry, path) > readWithViewer(*entry, empty);
+            std::remove(path.c_str());
+            std::remove(empty.c_str());
+        }
+        if (!read) {
+            std::printf("%s: no record read\n", argv[s]);
+            ++failures;
             continue;
         }
         std::size_t variants = 0;
@@ -151,7 +185,7 @@ int main(int argc, char** argv)
                     std::printf("%s: cannot write %s\n", argv[s], path.c_str());
                     return 1;
                 }
-                const bool ok = hac ? readWithKernel(path, bytes.size()) : readWithViewer(*entry, path);
+                const bool ok = hac ? readWithKernel(path, bytes.size()).ended : (readWithViewer(*entry, path), true);
                 std::remove(path.c_str());
                 if (!ok) {
                     std::printf("%s: %s at offset %zu: the run did not end\n", argv[s], claim.name, at);

@@ -4,15 +4,21 @@
 # (command and properties, from ctest --show-only=json-v1) into a CTest folder
 # of its own, runs it with SONAR_SAMPLES_DIR pointing at a prepared folder,
 # and requires the status of each test.
-# -DCTEST=... -DBUILD=... -DWORK=... -DNEEDS=cmake/needs-samples
-# -DPROBE=sample_skips_probe -DMODE=probe|damaged
+# -DCTEST=... -DBUILD=... -DSOURCE=... -DWORK=... -DNEEDS=cmake/needs-samples
+# -DPROBE=sample_skips_probe -DREFUSE_WARMING=refuse-page-warming
+# -DSANITIZE=ON|OFF -DFUZZ=ON|OFF (the build registers fuzz entries) -DMODE=probe|damaged
 # probe: the samples folder absent (every test skipped), present but empty
 #   (every test failed, naming a sample), two tests that fail after saying a
 #   sample is absent or exiting with the skip code (failed), and the probe
 #   binary under the registrations of real GoogleTest entries: a skip for a
 #   condition of the machine (skipped in an entry of its own, failed in a main
 #   entry), a required tool that fails (failed), a filter that matches no test
-#   (failed).
+#   (failed); real tests with a required tool that runs and fails first on
+#   their PATH (octave-cli, pdfinfo, pdftotext, localedef: failed, naming its
+#   package), the test locale made again over an empty folder, a second file
+#   system that is the first, a kernel that refuses to warm pages (or, in the
+#   sanitizer build, a build that warms none: skipped), and max-claims given
+#   empty samples or random bytes for the XTF one (failed, naming them).
 # damaged: a copy of the samples folder (links) with one file cut to half, one
 #   with files removed (failed, naming them), and one with the 7k sample cut
 #   to half. Needs the real samples.
@@ -47,10 +53,8 @@ if(NOT rc EQUAL 0)
 endif()
 string(JSON count LENGTH "${json}" tests)
 math(EXPR last "${count} - 1")
-set(known "")
 foreach(i RANGE ${last})
   string(JSON name GET "${json}" tests ${i} name)
-  list(APPEND known "${name}")
   set(index_${name} ${i})
 endforeach()
 
@@ -62,56 +66,63 @@ function(bracket out value)
   set(${out} "[==[${value}]==]" PARENT_SCOPE)
 endfunction()
 
-# registration(OUT NAME [AS TEST] [COMMAND arg...]): NAME's add_test and
-# properties; with COMMAND, NAME's properties on a test TEST (by default
-# "<NAME>_probe"; a name ending in "_probe") that runs COMMAND.
+# registration(OUT NAME [AS TEST] [COMMAND arg...] [PREFIX arg...] [APPEND arg...]):
+# NAME's add_test and properties; with COMMAND, NAME's properties on a test
+# TEST (by default "<NAME>_probe"; a name ending in "_probe") that runs
+# COMMAND; with PREFIX or APPEND, on a test TEST that runs NAME's own command
+# after the PREFIX arguments (a wrapper, "cmake -E env PATH=shims:...") and
+# before the APPEND arguments.
 function(registration out name)
-  cmake_parse_arguments(R "" "AS" "COMMAND" ${ARGN})
+  cmake_parse_arguments(R "" "AS" "COMMAND;PREFIX;APPEND" ${ARGN})
   if(NOT DEFINED index_${name})
     message(FATAL_ERROR "no test ${name} in this build")
   endif()
-  set(i ${index_${name}})
+  # The test's own object: reading from it, not from the whole listing, keeps each read short.
+  string(JSON t GET "${json}" tests ${index_${name}})
   set(test ${name})
   set(args "")
-  if(R_COMMAND)
+  if(R_COMMAND OR R_PREFIX OR R_APPEND)
     set(test ${name}_probe)
     if(R_AS)
       set(test ${R_AS})
     endif()
-    foreach(a IN LISTS R_COMMAND)
-      bracket(q "${a}")
-      string(APPEND args " ${q}")
-    endforeach()
-  else()
-    string(JSON n LENGTH "${json}" tests ${i} command)
+  endif()
+  set(command ${R_COMMAND})
+  if(NOT R_COMMAND)
+    set(command ${R_PREFIX})
+    string(JSON n LENGTH "${t}" command)
     math(EXPR n "${n} - 1")
     foreach(k RANGE ${n})
-      string(JSON a GET "${json}" tests ${i} command ${k})
-      bracket(q "${a}")
-      string(APPEND args " ${q}")
+      string(JSON a GET "${t}" command ${k})
+      list(APPEND command "${a}")
     endforeach()
+    list(APPEND command ${R_APPEND})
   endif()
+  foreach(a IN LISTS command)
+    bracket(q "${a}")
+    string(APPEND args " ${q}")
+  endforeach()
   bracket(qname "${test}")
   set(text "add_test(${qname}${args})\n")
-  string(JSON np LENGTH "${json}" tests ${i} properties)
+  string(JSON np LENGTH "${t}" properties)
   math(EXPR np "${np} - 1")
   set(props "")
   foreach(k RANGE ${np})
-    string(JSON pname GET "${json}" tests ${i} properties ${k} name)
+    string(JSON pname GET "${t}" properties ${k} name)
     if(NOT pname IN_LIST kept)
       continue()
     endif()
-    string(JSON ptype TYPE "${json}" tests ${i} properties ${k} value)
+    string(JSON ptype TYPE "${t}" properties ${k} value)
     set(value "")
     if(ptype STREQUAL "ARRAY")
-      string(JSON nv LENGTH "${json}" tests ${i} properties ${k} value)
+      string(JSON nv LENGTH "${t}" properties ${k} value)
       math(EXPR nv "${nv} - 1")
       foreach(v RANGE ${nv})
-        string(JSON item GET "${json}" tests ${i} properties ${k} value ${v})
+        string(JSON item GET "${t}" properties ${k} value ${v})
         list(APPEND value "${item}")
       endforeach()
     else()
-      string(JSON value GET "${json}" tests ${i} properties ${k} value)
+      string(JSON value GET "${t}" properties ${k} value)
     endif()
     bracket(q "${value}")
     string(APPEND props " ${pname} ${q}")
@@ -122,10 +133,10 @@ function(registration out name)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# expect(CASE SAMPLES_DIR "name:status[:text]"...): runs the tests in a CTest
-# folder of their own; status is Passed, Failed or Skipped as CTest prints it,
-# text a string the run's output (CTest's, or the folder's LastTest.log, which
-# holds a skipped test's output) must hold.
+# expect(CASE SAMPLES_DIR "name:status[:text[|text...]]"...): runs the tests in
+# a CTest folder of their own; status is Passed, Failed or Skipped as CTest
+# prints it, each text (which may hold ':') a string that the test's own output
+# in the folder's LastTest.log must hold.
 set(failures 0)
 function(expect case samples)
   set(dir "${WORK}/${case}")
@@ -153,6 +164,16 @@ function(expect case samples)
     string(REPLACE ":" ";" parts "${spec}")
     list(GET parts 0 name)
     list(GET parts 1 status)
+    # The test's own part of the log: from its start to its end time.
+    set(own "")
+    string(FIND "${log}" "Testing: ${name}\n" from)
+    if(from GREATER -1)
+      string(SUBSTRING "${log}" ${from} -1 own)
+      string(FIND "${own}" "\"${name}\" end time" to)
+      if(to GREATER -1)
+        string(SUBSTRING "${own}" 0 ${to} own)
+      endif()
+    endif()
     set(seen "")
     foreach(line IN LISTS lines)
       string(FIND "${line}" ": ${name} ." at)
@@ -170,14 +191,16 @@ function(expect case samples)
       message("${case}: ${name} reported '${seen}', expected ${status}")
       math(EXPR failures "${failures} + 1")
     endif()
-    list(LENGTH parts np)
-    if(np GREATER 2)
-      list(GET parts 2 needle)
-      string(FIND "${out}${log}" "${needle}" at)
-      if(at EQUAL -1)
-        message("${case}: ${name}'s output does not name ${needle}")
-        math(EXPR failures "${failures} + 1")
-      endif()
+    string(REGEX MATCH "^[^:]*:[^:]*:(.*)$" texts "${spec}")
+    if(texts)
+      string(REPLACE "|" ";" needles "${CMAKE_MATCH_1}")
+      foreach(needle IN LISTS needles)
+        string(FIND "${own}" "${needle}" at)
+        if(at EQUAL -1)
+          message("${case}: ${name}'s output does not name ${needle}")
+          math(EXPR failures "${failures} + 1")
+        endif()
+      endforeach()
     endif()
   endforeach()
   if(failures GREATER 0)
@@ -206,7 +229,7 @@ if(MODE STREQUAL "probe")
   list(TRANSFORM others APPEND ":Failed" OUTPUT_VARIABLE specs)
   list(APPEND specs "em_reader_test_samples:Failed:all/0200_MBES_EM122_20150203_010431_Supporter_GA4430.all"
       "hacbind_real_sample_octave:Failed:hac/D20150510-T202221.hac")
-  if(xtf_fuzz IN_LIST known)
+  if(FUZZ)
     list(APPEND specs "xtf_fuzz:Failed:scotsman-iver2.xtf")
   endif()
   # A test that says a sample is absent, or exits with the skip code, after it
@@ -237,6 +260,110 @@ if(MODE STREQUAL "probe")
   expect(binary "${WORK}/no-such-folder" "machine_skip_probe:Skipped:no probe condition on this machine"
       main_entry_skip_probe:Failed "failing_tool_probe:Failed:required tool false failed"
       working_tool_probe:Passed "no_test_probe:Failed:no test matches")
+
+  # Required tools that run and fail, put first on the PATH of a real test.
+  function(shim dir tool body)
+    file(WRITE "${WORK}/shims/${dir}/${tool}" "#!/bin/sh\n${body}\n")
+    file(CHMOD "${WORK}/shims/${dir}/${tool}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  endfunction()
+  function(on_path out dir)
+    set(${out} ${CMAKE_COMMAND} -E env "PATH=${WORK}/shims/${dir}:$ENV{PATH}" PARENT_SCOPE)
+  endfunction()
+  shim(octave-silent octave-cli "exit 0")
+  shim(octave-error octave-cli "echo 'error: the script was never run'\nexit 0")
+  shim(octave-fails octave-cli "exit 1")
+  shim(pdftotext-fails pdftotext "exit 1")
+  shim(pdftotext-silent pdftotext "exit 0")
+  shim(pdfinfo-fails pdfinfo "exit 1")
+  # localedef without its sources: an empty folder left, exit 4.
+  shim(localedef-empty localedef "for a; do last=$a; done\nmkdir -p \"$last\"\nexit 4")
+
+  # An octave-cli that exits without running the script.
+  set(octave "")
+  foreach(kind silent error fails)
+    on_path(path octave-${kind})
+    registration(r seabat_centroid_octave AS octave_${kind}_probe PREFIX ${path})
+    string(APPEND octave "${r}")
+  endforeach()
+  on_path(path octave-silent)
+  registration(r tarsil_signal_test AS octave_numbers_probe PREFIX ${path}
+      APPEND --gtest_filter=Signal.HanningMatchesOctave)
+  string(APPEND octave "${r}")
+  file(WRITE "${WORK}/octave/CTestTestfile.cmake" "${octave}")
+  expect(octave "${WORK}/no-such-folder" "octave_silent_probe:Failed:octave-cli exited 0 without running|(package octave)"
+      "octave_error_probe:Failed:octave-cli exited 0 without running|(package octave)"
+      "octave_fails_probe:Failed:octave-cli exited 1 without running|(package octave)"
+      "octave_numbers_probe:Failed:octave-cli exited 0 and printed no numbers")
+
+  # pdfinfo and pdftotext that fail or print nothing, under the print tests.
+  set(print "")
+  foreach(row "pdftotext-fails;printsToPdfWithJobNameAndOneInchMargins;printedLinesKeepThePanesTabStops"
+              "pdftotext-silent;printsToPdfWithJobNameAndOneInchMargins" "pdfinfo-fails;anEmptyPanePrintsOnePage")
+    list(POP_FRONT row kind)
+    on_path(path ${kind})
+    registration(r daskel_shell_test AS ${kind}_probe PREFIX ${path} APPEND ${row})
+    string(APPEND print "${r}")
+  endforeach()
+  file(WRITE "${WORK}/print/CTestTestfile.cmake" "${print}")
+  expect(print "${WORK}/no-such-folder" "pdftotext-fails_probe:Failed:pdftotext exited 1|(package poppler-utils)"
+      "pdftotext-silent_probe:Failed:pdftotext exited 0|(package poppler-utils)"
+      "pdfinfo-fails_probe:Failed:pdfinfo exited 1|(package poppler-utils)")
+
+  # The test locale: localedef failing keeps nothing; a real one replaces an
+  # empty folder, and the locale test reads it (never build/viewer/locales,
+  # which the build's own locale test reads meanwhile).
+  set(make_locale ${SOURCE}/viewer/make-test-locale)
+  set(locales "${WORK}/locale-broken/locales")
+  on_path(path localedef-empty)
+  registration(r daskel_make_locale COMMAND ${path} ${make_locale} ${locales})
+  file(WRITE "${WORK}/locale-broken/CTestTestfile.cmake" "${r}")
+  expect(locale-broken "${WORK}/no-such-folder" "daskel_make_locale_probe:Failed:made no working locale|package locales")
+  if(EXISTS "${locales}/de_DE.utf8")
+    message("locale-broken: the failed locale is left in ${locales}")
+    math(EXPR failures "${failures} + 1")
+  endif()
+  set(locales "${WORK}/locale-remade/locales")
+  file(MAKE_DIRECTORY "${locales}/de_DE.utf8")
+  registration(make daskel_make_locale COMMAND ${make_locale} ${locales})
+  registration(core daskel_core_test PREFIX ${CMAKE_COMMAND} -E env "LOCPATH=${locales}")
+  file(WRITE "${WORK}/locale-remade/CTestTestfile.cmake"
+      "${make}${core}set_tests_properties(daskel_core_test_probe PROPERTIES DEPENDS daskel_make_locale_probe)\n")
+  expect(locale-remade "${WORK}/no-such-folder" daskel_make_locale_probe:Passed daskel_core_test_probe:Passed)
+
+  # The move across file systems where the second folder is on the same one.
+  file(MAKE_DIRECTORY "${WORK}/second-fs/tmp")
+  registration(r imaging_system_queries_octave.CopiesAcrossFileSystems AS same_fs_probe
+      PREFIX ${CMAKE_COMMAND} -E env "SONAR_SECOND_FS_DIR=${WORK}" "TMPDIR=${WORK}/second-fs/tmp")
+  file(WRITE "${WORK}/second-fs/CTestTestfile.cmake" "${r}")
+  expect(second-fs "${WORK}/no-such-folder" "same_fs_probe:Skipped:no second file system at ${WORK}")
+
+  # Pages warmed: not in the sanitizer build; elsewhere, not under a kernel
+  # that refuses the advice (a seccomp filter plays one).
+  set(warming record_store_test s7k_reader_test.C7kHandler.LargeFileReadWarmsPages)
+  set(warm "")
+  set(specs "")
+  foreach(test IN LISTS warming)
+    if(SANITIZE)
+      list(APPEND specs "${test}:Skipped:pages are not warmed in this build")
+    else()
+      registration(r ${test} PREFIX ${REFUSE_WARMING} AS ${test}_probe)
+      list(APPEND specs "${test}_probe:Skipped:the kernel refuses MADV_POPULATE_WRITE")
+      string(APPEND warm "${r}")
+    endif()
+  endforeach()
+  file(WRITE "${WORK}/warming/CTestTestfile.cmake" "${warm}")
+  expect(warming "${WORK}/no-such-folder" ${specs})
+
+  # The samples given to max-claims, empty, and random bytes in place of the XTF file.
+  set(claimed xtf/scotsman-iver2.xtf all/0200_MBES_EM122_20150203_010431_Supporter_GA4430.all)
+  foreach(f IN LISTS claimed)
+    file(WRITE "${WORK}/empty-claims/${f}" "")
+    file(WRITE "${WORK}/random-xtf/${f}" "")
+  endforeach()
+  string(RANDOM LENGTH 4096 RANDOM_SEED 7 random)
+  file(WRITE "${WORK}/random-xtf/xtf/scotsman-iver2.xtf" "${random}")
+  expect(empty-claims "${WORK}/empty-claims" "max_claims_samples:Failed:scotsman-iver2.xtf: no record read|0200_MBES_EM122_20150203_010431_Supporter_GA4430.all: no record read")
+  expect(random-xtf "${WORK}/random-xtf" "max_claims_samples:Failed:scotsman-iver2.xtf: no record read")
 elseif(MODE STREQUAL "damaged")
   set(real "$ENV{SONAR_SAMPLES_DIR}")
   if(NOT IS_DIRECTORY "${real}")
@@ -276,7 +403,7 @@ elseif(MODE STREQUAL "damaged")
   set(specs "em_reader_test_samples:Failed:${nbp}" "em_view_test_samples:Failed:${nbp}"
       "em_golden_nbp1403-filtered-em120.mb56:Failed:${nbp}" "cross_format_samples:Failed:${nbp}"
       "s7k_golden_sample:Failed:TN136HS.309.snipped.mb88.s7k" "xtf_test_samples:Passed")
-  if(s7k_fuzz IN_LIST known)
+  if(FUZZ)
     list(APPEND specs "s7k_fuzz:Failed:TN136HS.309.snipped.mb88.s7k")
   endif()
   expect(missing "${WORK}/missing-samples" ${specs})

@@ -1,7 +1,23 @@
 # libFuzzer targets: built with clang++ as small projects of their own (the
 # main build may use g++), and run by CTest for a bounded time. A fuzzer
-# carries its own sanitizers, so it runs once, from the normal build.
+# carries its own sanitizers, so it runs once, from the normal build: the
+# sanitizer builds register no fuzz entry. clang++ is required (package
+# clang): without it the normal build registers each fuzz entry all the same,
+# as a test that fails naming it.
 find_program(SONAR_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
+if(SONAR_SANITIZE OR SONAR_TSAN)
+  set(SONAR_FUZZ_ENTRIES OFF)
+else()
+  set(SONAR_FUZZ_ENTRIES ON)
+endif()
+
+# sonar_add_clang_missing_test(NAME LABEL label): the entry NAME of a program
+# clang++ would have built, failing because it is not there.
+function(sonar_add_clang_missing_test name)
+  cmake_parse_arguments(C "" "LABEL" "" ${ARGN})
+  add_test(NAME ${name} COMMAND sh -c "echo 'clang++ not found: ${name} was not built (package clang)' >&2; exit 1")
+  set_tests_properties(${name} PROPERTIES LABELS ${C_LABEL})
+endfunction()
 
 # sonar_add_fuzz_test(NAME SOURCE_DIR dir LABEL label SECONDS n [EXTRA_CORPUS dir] [SAMPLES path...])
 # SOURCE_DIR builds the programs NAME (the fuzzer) and NAME_seeds (writes the
@@ -13,10 +29,12 @@ find_program(SONAR_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
 function(sonar_add_fuzz_test name)
   cmake_parse_arguments(F "" "SOURCE_DIR;LABEL;SECONDS;EXTRA_CORPUS" "SAMPLES" ${ARGN})
   sonar_test_folder()
-  if(NOT SONAR_CLANGXX OR SONAR_SANITIZE OR SONAR_TSAN)
-    if(NOT SONAR_CLANGXX)
-      message(STATUS "clang++ not found: the ${name} fuzz target is not built")
-    endif()
+  if(NOT SONAR_FUZZ_ENTRIES)
+    return()
+  endif()
+  if(NOT SONAR_CLANGXX)
+    message(STATUS "clang++ not found: the ${name} fuzz target is not built, its test fails")
+    sonar_add_clang_missing_test(${name} LABEL ${F_LABEL})
     return()
   endif()
   include(ExternalProject)

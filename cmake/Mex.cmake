@@ -72,14 +72,19 @@ function(sonar_add_mex_library name)
   target_link_libraries(${name} PUBLIC ${L_LIBS} sonar_mex_common)
 endfunction()
 
-# sonar_add_octave_test(NAME SCRIPT script.m LABEL label [ENV VAR=value ...] [SAMPLES path...])
+# sonar_add_octave_test(NAME SCRIPT script.m LABEL label [ENV VAR=value ...] [SAMPLES path...] [CONDITION])
 # One octave-cli process runs the script with the MEX folder and the script's
-# folder on the path, and TMPDIR a folder of its own; the test is judged by the
-# exit code only (octave-cli prints an exit-time message even on success).
+# folder on the path, and TMPDIR a folder of its own. The test passes when
+# octave-cli exits 0 having run the script to its end (cmake/run-octave-test
+# proves both with files written before and after it); no output text is
+# judged (octave-cli prints an exit-time message even on success).
 # SAMPLES: paths inside the samples folder that the script reads, through
 # getenv('SONAR_SAMPLES_DIR'); run through cmake/needs-samples (see Testing.cmake).
+# CONDITION: the script checks a real condition of the machine and, when it is
+# missing, says so and calls exit(77): this entry alone reports that as skipped
+# (on every other entry 77 is a failure).
 function(sonar_add_octave_test name)
-  cmake_parse_arguments(T "" "SCRIPT;LABEL" "ENV;SAMPLES" ${ARGN})
+  cmake_parse_arguments(T "CONDITION" "SCRIPT;LABEL" "ENV;SAMPLES" ${ARGN})
   sonar_test_folder()
   get_filename_component(script ${T_SCRIPT} ABSOLUTE)
   set(command ${CMAKE_SOURCE_DIR}/cmake/run-octave-test ${SONAR_MEX_DIR} ${script})
@@ -99,4 +104,7 @@ function(sonar_add_octave_test name)
          "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env}")
+  if(T_CONDITION)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE ${SONAR_SKIP_RETURN_CODE})
+  endif()
 endfunction()

@@ -123,6 +123,7 @@ TEST(Signal, HanningMatchesOctave)
     const int status = pclose(p);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "octave-cli failed (wait status " << status << "); the test needs it (package octave)";
+    ASSERT_FALSE(ref.empty()) << "octave-cli exited 0 and printed no numbers; the test needs it (package octave)";
     ASSERT_EQ(ref.size(), static_cast<std::size_t>((maxN + 2) * (maxN - 1) / 2));
     std::size_t k = 0;
     for (int n = 2; n <= maxN; ++n) {

@@ -1,7 +1,10 @@
 #include "record_store.h"
 
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <new>
@@ -105,6 +108,27 @@ PageWarmer::PageWarmer(uint8_t* block, uint64_t size) {
 }
 
 PageWarmer::~PageWarmer() { Stop(); }
+
+bool PageWarmer::CompiledIn() {
+#if defined(MADV_POPULATE_WRITE) && !defined(DASKEL_RECORDS_APART)
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool PageWarmer::KernelRefuses() {
+#ifdef MADV_POPULATE_WRITE
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* p = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+    const bool refused = syscall(SYS_madvise, p, page, MADV_POPULATE_WRITE) != 0 && errno == EINVAL;
+    munmap(p, page);
+    return refused;
+#else
+    return true;
+#endif
+}
 
 void PageWarmer::Stop() {
     m_stop.store(true, std::memory_order_relaxed);

@@ -72,6 +72,12 @@ public:
     PageWarmer& operator=(const PageWarmer&) = delete;
     // Returns once no page is being faulted in any more.
     void Stop();
+    // Whether this build warms pages at all (the advice is known to its
+    // headers, and records are kept in whole-file blocks).
+    static bool CompiledIn();
+    // Whether the running kernel refuses the advice that faults pages in
+    // (asked by system call for one page, so no stand-in for madvise answers).
+    static bool KernelRefuses();
 
 private:
     std::atomic<bool> m_stop{false};

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,20 +164,32 @@ bool LiberationFontsInstalled() {
            QFontDatabase::hasFamily(QStringLiteral("Liberation Mono"));
 }
 
-// The words of a PDF's first page with their boxes, in points, as pdftotext -bbox
-// gives them; empty when pdftotext fails.
+// Runs pdfinfo or pdftotext into `output`. A run that fails or prints nothing
+// returns why, naming the tool and its package; empty when it worked.
+QString RunPoppler(const QString& tool, const QStringList& arguments, QByteArray& output) {
+    QProcess run;
+    run.start(tool, arguments);
+    const bool finished = run.waitForFinished();
+    output = run.readAllStandardOutput();
+    if (finished && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 && !output.isEmpty()) return {};
+    const QString error = finished ? QString::fromLocal8Bit(run.readAllStandardError()).trimmed() : run.errorString();
+    return QStringLiteral("%1 exited %2: %3; the test needs it (package poppler-utils)")
+        .arg(QFileInfo(tool).fileName())
+        .arg(run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1)
+        .arg(error);
+}
+
+// The words of a PDF's first page with their boxes, in points, from the output
+// of pdftotext -bbox.
 struct PdfWord {
     QString text;
     double x, top, bottom;
 };
-QList<PdfWord> PdfWords(const QString& pdftotext, const QString& pdf) {
-    QProcess run;
-    run.start(pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-    if (!run.waitForFinished() || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) return {};
+QList<PdfWord> PdfWords(const QByteArray& bbox) {
     QList<PdfWord> words;
     const QRegularExpression pattern(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
-    for (auto it = pattern.globalMatch(QString::fromUtf8(run.readAllStandardOutput())); it.hasNext();) {
+    for (auto it = pattern.globalMatch(QString::fromUtf8(bbox)); it.hasNext();) {
         const auto m = it.next();
         words.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
     }
@@ -904,18 +917,21 @@ private slots:
         QVERIFY(view->PrintTo(printer));
         QVERIFY(m_prompt.messages.empty());
 
-        QProcess info;
-        info.start(pdfinfo, {pdf});
-        QVERIFY(info.waitForFinished());
-        const QString infoText = QString::fromLatin1(info.readAllStandardOutput());
+        QByteArray info;
+        QString failed = RunPoppler(pdfinfo, {pdf}, info);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const QString infoText = QString::fromLatin1(info);
         QVERIFY2(infoText.contains(QRegularExpression("^Title:\\s+HELLO$", QRegularExpression::MultilineOption)),
                  qPrintable(infoText));
         const auto pages = QRegularExpression("^Pages:\\s+(\\d+)$", QRegularExpression::MultilineOption).match(infoText);
         QVERIFY(pages.hasMatch());
         QVERIFY2(pages.captured(1).toInt() >= 3, qPrintable(infoText));
 
+        QByteArray bbox;
+        failed = RunPoppler(pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf, "-"}, bbox);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         double xMin = 1e9, yMin = 1e9, yMax = 0;
-        for (const PdfWord& w : PdfWords(pdftotext, pdf)) {
+        for (const PdfWord& w : PdfWords(bbox)) {
             xMin = std::min(xMin, w.x);
             yMin = std::min(yMin, w.top);
             yMax = std::max(yMax, w.bottom);
@@ -935,11 +951,10 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         QVERIFY(ViewOf(Windows().front())->PrintTo(printer));
-        QProcess info;
-        info.start(pdfinfo, {pdf});
-        QVERIFY(info.waitForFinished());
-        QVERIFY(QString::fromLatin1(info.readAllStandardOutput())
-                    .contains(QRegularExpression("^Pages:\\s+1$", QRegularExpression::MultilineOption)));
+        QByteArray info;
+        const QString failed = RunPoppler(pdfinfo, {pdf}, info);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QVERIFY(QString::fromLatin1(info).contains(QRegularExpression("^Pages:\\s+1$", QRegularExpression::MultilineOption)));
     }
 
     void aFailedPrintIsReported() {
@@ -1923,7 +1938,10 @@ private slots:
         printer.setOutputFileName(pdf);
         printer.setPageSize(QPageSize(QPageSize::A4));
         QVERIFY(ViewOf(Windows().front())->PrintTo(printer));
-        const QList<PdfWord> words = PdfWords(pdftotext, pdf);
+        QByteArray bbox;
+        const QString failed = RunPoppler(pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf, "-"}, bbox);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const QList<PdfWord> words = PdfWords(bbox);
         QVERIFY(!words.isEmpty());
         // The printed line whose words are the pane line's, left to right.
         const QStringList wanted = line.simplified().split(QLatin1Char(' '));

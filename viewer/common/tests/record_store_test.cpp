@@ -1,6 +1,8 @@
 // The page warmer against the reader that fills its block: every byte the
 // reader wrote is kept, whether the warmer runs to its end, is stopped
 // midway or at once. Built with SONAR_TSAN it runs under ThreadSanitizer.
+// Skipped where no page is warmed: a build without the warmer (the sanitizer
+// build) or a kernel that refuses the advice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,16 +52,12 @@ uint64_t wrongPieces(const uint8_t* block) {
     return wrong;
 }
 
-// Why a store gives no whole-file block: the one condition of this test.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* kNoBlock = "no block for a whole file in this build (AddressSanitizer keeps records apart)";
-#else
-constexpr const char* kNoBlock = "no block for a whole file: the 64 MB map was refused";
-#endif
-
 }  // namespace
 
 TEST(PageWarmer, ReaderFillingTheBlockKeepsEveryByte) {
+    // The conditions of this test: pages warmed by this build and the kernel, and the block's map.
+    if (!PageWarmer::CompiledIn()) GTEST_SKIP() << "pages are not warmed in this build";
+    if (PageWarmer::KernelRefuses()) GTEST_SKIP() << "the kernel refuses MADV_POPULATE_WRITE";
     const struct {
         const char* name;
         uint64_t stopAt;  // where the reader stops the warmer
@@ -67,7 +65,7 @@ TEST(PageWarmer, ReaderFillingTheBlockKeepsEveryByte) {
     for (const auto& c : cases) {
         RecordStore store;
         uint8_t* block = store.allocateFile(kSize);
-        if (block == nullptr) GTEST_SKIP() << kNoBlock;
+        if (block == nullptr) GTEST_SKIP() << "no block for a whole file: the 64 MB map was refused";
         {
             PageWarmer warmer(block, kSize);
             fill(block, warmer, c.stopAt);

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "daskel/Testing.h"
+#include "record_store.h"
 #include "s7k_fixture.h"
 #include "s7k_handler.h"
 #include "samples.h"
@@ -31,16 +32,17 @@ using daskel::fixture::S7kRecord;
 // does not know the advice which faults pages in: counted, then refused as such kernels refuse it.
 namespace {
 std::atomic<int> g_refusedWarmings{-1};  // -1: every advice goes to the kernel
-std::atomic<int> g_warmings{0};          // advice to fault pages in, asked for
+std::atomic<int> g_warmings{0};          // advice to fault pages in that the kernel took
 }  // namespace
 extern "C" int madvise(void* addr, size_t length, int advice) noexcept {
-    if (advice == MADV_POPULATE_WRITE) ++g_warmings;
     if (advice == MADV_POPULATE_WRITE && g_refusedWarmings.load() >= 0) {
         ++g_refusedWarmings;
         errno = EINVAL;
         return -1;
     }
-    return static_cast<int>(syscall(SYS_madvise, addr, length, advice));
+    const int result = static_cast<int>(syscall(SYS_madvise, addr, length, advice));
+    if (advice == MADV_POPULATE_WRITE && result == 0) ++g_warmings;
+    return result;
 }
 #endif
 
@@ -530,7 +532,8 @@ std::vector<uint8_t> largeFile() {
 
 TEST(C7kHandler, LargeFileReadWhilePagesAreWarmedHoldsEveryByte) {
     // Large enough that the pages of its block are faulted in on a second thread
-    // while records are read into it; damaged at its end in each way the reader knows.
+    // while records are read into it (where this build and the kernel warm pages);
+    // damaged at its end in each way the reader knows.
     const std::vector<uint8_t> good = largeFile();
     ASSERT_GT(good.size(), size_t(64) << 20);
     S7kRecord badSync = withData(7000, 4);
@@ -550,9 +553,6 @@ TEST(C7kHandler, LargeFileReadWhilePagesAreWarmedHoldsEveryByte) {
         {"bad header after the records", bad, 0, false, {"Invalid 7k record header"}, 70},
     };
     const std::string path = tempPath("large.s7k");
-#ifdef S7K_TEST_REFUSES_WARMING
-    const int warmingsBefore = g_warmings;
-#endif
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = good;
         bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
@@ -572,8 +572,32 @@ TEST(C7kHandler, LargeFileReadWhilePagesAreWarmedHoldsEveryByte) {
         }
     }
     std::remove(path.c_str());
-#ifdef S7K_TEST_REFUSES_WARMING
-    EXPECT_GT(g_warmings, warmingsBefore);  // the pages were warmed while read
+}
+
+TEST(C7kHandler, LargeFileReadWarmsPages) {
+    if (!PageWarmer::CompiledIn()) GTEST_SKIP() << "pages are not warmed in this build";
+    if (PageWarmer::KernelRefuses()) GTEST_SKIP() << "the kernel refuses MADV_POPULATE_WRITE";
+#ifndef S7K_TEST_REFUSES_WARMING
+    FAIL() << "this build warms pages but its test cannot count the warmings";
+#else
+    const std::vector<uint8_t> good = largeFile();
+    const std::string path = tempPath("large-warm.s7k");
+    fixture::writeFile(path, good);
+    // On a busy machine the reader may be done before the warmer's thread first
+    // runs: a few reads give it its turn.
+    int warmings = 0;
+    for (int read = 0; read < 4 && warmings == 0; ++read) {
+        C7kHandler h;
+        RecordingPrompt prompt;
+        NullProgress progress;
+        const int warmingsBefore = g_warmings;
+        EXPECT_TRUE(h.ReadFile(path, prompt, progress));
+        warmings = g_warmings - warmingsBefore;
+        EXPECT_TRUE(prompt.messages.empty());
+        EXPECT_EQ(h.records().size(), 70u);
+    }
+    std::remove(path.c_str());
+    EXPECT_GT(warmings, 0);  // the kernel faulted pages in while the records were read
 #endif
 }
 
