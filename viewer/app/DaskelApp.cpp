@@ -447,13 +447,14 @@ void CMainFrame::UpdateWindowMenu() {
 QList<QMdiSubWindow*> CMainFrame::WindowsInMenuOrder() const {
     // Taken at every activation (the menu is updated then), so the active window is always listed.
     const QList<QMdiSubWindow*> open = m_mdi->subWindowList();  // the order they opened in
-    m_menuOrder.removeIf([&open](const QPointer<QMdiSubWindow>& w) { return !w || !open.contains(w.data()); });
+    const QList<QWidget*> openWidgets(open.begin(), open.end());
+    m_menuOrder.removeIf([&openWidgets](const QPointer<QWidget>& w) { return !w || !openWidgets.contains(w.data()); });
     for (QMdiSubWindow* sub : open)
         if (!m_menuOrder.contains(sub)) m_menuOrder.append(sub);
     const qsizetype active = m_menuOrder.indexOf(m_mdi->activeSubWindow());
     if (active >= MENU_WINDOWS) m_menuOrder.swapItemsAt(active, MENU_WINDOWS - 1);
     QList<QMdiSubWindow*> windows;
-    for (const QPointer<QMdiSubWindow>& w : m_menuOrder) windows.append(w.data());
+    for (const QPointer<QWidget>& w : m_menuOrder) windows.append(open[openWidgets.indexOf(w.data())]);
     return windows;
 }
 

@@ -113,7 +113,9 @@ private:
     int m_windowsPlaced = 0;
     // The Window menu's order: the order the windows opened in, except that a window activated
     // past the last place listed trades places with the window in that place.
-    mutable QList<QPointer<QMdiSubWindow>> m_menuOrder;
+    // Held as widgets: a closing window's view goes while the window is being destroyed,
+    // when it is a QWidget and no longer a QMdiSubWindow.
+    mutable QList<QPointer<QWidget>> m_menuOrder;
 };
 
 class CDaskelApp : public QObject {

@@ -65,6 +65,10 @@ public:
     void Step() override;
     bool Cancelled() override;
     void OnCancelButton() { m_bCancel = true; }
+    // Escape, the close box and Alt+F4 ask to stop as Cancel does, and nothing more: the
+    // dialog stays shown and modal until the work ends and deletes it, so no other window
+    // can act (close the window being filled, open a file) in the middle of the work.
+    void reject() override { OnCancelButton(); }
     // The bar, brought up to the steps made so far.
     QProgressBar* Bar() const;
 

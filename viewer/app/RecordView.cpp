@@ -41,10 +41,14 @@ const QPixmap& ListImage(int image, bool onRed) {
 // The text-log document type: its list draws its row images on red.
 constexpr int TEXT_LOG_TEMPLATE = 131;
 
-// Prints a copy of the pane's document page by page inside exact margins.
+// Prints a copy of the pane's document page by page inside exact margins. The copy is laid
+// out as the pane lays its text out, in the pane's pixels with the screen's font widths, and
+// each page is scaled to the printer: a label that ends just before a tab stop on screen
+// ends before it on paper too, so every value prints at the stop the pane shows it at.
 class QtPrintDevice : public PrintDevice {
 public:
-    QtPrintDevice(QPrinter& printer, const QTextDocument& text) : m_printer(printer), m_text(text.clone()) {}
+    QtPrintDevice(QPrinter& printer, const QTextDocument& text, QSize paneDpi)
+        : m_printer(printer), m_text(text.clone()), m_paneDpi(paneDpi) {}
     ~QtPrintDevice() override { delete m_text; }
 
     bool StartDoc(const std::string& name) override {
@@ -57,15 +61,17 @@ public:
         // one inch above the last whole inch at the bottom.
         const int wholeWidth = paper.width() / dpi;
         const int wholeHeight = paper.height() / dpi;
-        m_area = QRect(dpi, dpi, std::max(1, (wholeWidth - 1) * dpi), std::max(1, (wholeHeight - 2) * dpi));
-        // Lay the text out in printer pixels. The copy keeps the pane's tab stops: their
-        // distance is in screen pixels, which the layout scales to the printer's resolution.
-        m_text->documentLayout()->setPaintDevice(&m_printer);
+        m_margin = QPoint(dpi, dpi);
+        const int textWidth = std::max(1, wholeWidth - 1), textHeight = std::max(1, wholeHeight - 2);
+        m_scaleX = double(dpi) / m_paneDpi.width();
+        m_scaleY = double(dpi) / m_paneDpi.height();
+        // The copy is laid out for the screen, with the pane's tab stops; its page is the
+        // text rectangle in the pane's pixels.
         QTextOption option = m_text->defaultTextOption();
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_text->setDefaultTextOption(option);
         m_text->setDocumentMargin(0);
-        m_text->setPageSize(QSizeF(m_area.width(), m_area.height()));
+        m_text->setPageSize(QSizeF(textWidth * m_paneDpi.width(), textHeight * m_paneDpi.height()));
         m_pages = std::max(1, m_text->pageCount());
         return true;
     }
@@ -73,7 +79,8 @@ public:
     bool RenderPage(int page) override {
         const QSizeF pageSize = m_text->pageSize();
         m_painter.save();
-        m_painter.translate(m_area.topLeft());
+        m_painter.translate(m_margin);
+        m_painter.scale(m_scaleX, m_scaleY);
         const QRectF clip(0, 0, pageSize.width(), pageSize.height());
         m_painter.setClipRect(clip);
         m_painter.translate(0, -page * pageSize.height());
@@ -99,8 +106,10 @@ public:
 private:
     QPrinter& m_printer;
     QTextDocument* m_text;
+    QSize m_paneDpi;
     QPainter m_painter;
-    QRect m_area;
+    QPoint m_margin;
+    double m_scaleX = 1, m_scaleY = 1;
     int m_pages = 1;
     bool m_first = true;
 };
@@ -149,7 +158,13 @@ QVariant RowModel::data(const QModelIndex& index, int role) const {
     if (!m_view || !index.isValid() || index.row() >= rowCount()) return {};
     const ListRow row = m_view->Rows()[static_cast<std::size_t>(index.row())];
     const auto column = static_cast<std::size_t>(index.column());
-    if (role == Qt::DisplayRole) return column < row.TextCount() ? FromCore(row.Text(column)) : QString();
+    if (role == Qt::DisplayRole) {
+        if (column >= row.TextCount()) return QString();
+        // A line's last field keeps its line end: drawn, it would be a second line and cut the cell.
+        std::string_view text = row.Text(column);
+        while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+        return FromCore(text);
+    }
     if (role == Qt::DecorationRole && column == 0) return ListImage(row.Image(), m_imagesOnRed);
     return {};
 }
@@ -267,7 +282,7 @@ void RecordView::OnFilePrint(QPrinter& printer) {
 }
 
 bool RecordView::PrintTo(QPrinter& printer) {
-    QtPrintDevice device(printer, *m_edit->document());
+    QtPrintDevice device(printer, *m_edit->document(), QSize(m_edit->logicalDpiX(), m_edit->logicalDpiY()));
     return PrintPages(device, m_prompt);
 }
 

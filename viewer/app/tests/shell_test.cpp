@@ -41,6 +41,8 @@
 #include <QPaintEngine>
 #include <QScreen>
 #include <QTextLayout>
+#include <QStyleOption>
+#include <QThread>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -53,6 +55,7 @@
 #include "daskel/Formats.h"
 #include "daskel/Testing.h"
 #include "em_fixture.h"
+#include "p294_fixture.h"
 #include "s7k_fixture.h"
 #include "xtf_fixture.h"
 
@@ -153,6 +156,74 @@ void OnNextModal(std::function<void(QWidget*)> f) {
         }
     });
     timer->start(20);
+}
+
+// Work that keeps "Processing" up over many pumps: every check for Cancel waits a moment first.
+class SlowProgress : public Progress {
+public:
+    explicit SlowProgress(std::unique_ptr<Progress> owned) : m_owned(std::move(owned)), m_inner(*m_owned) {}
+    explicit SlowProgress(Progress& inner) : m_inner(inner) {}
+    void SetRange(int lower, int upper) override { m_inner.SetRange(lower, upper); }
+    void Step() override { m_inner.Step(); }
+    bool Cancelled() override {
+        QThread::msleep(2);
+        return m_inner.Cancelled();
+    }
+
+private:
+    std::unique_ptr<Progress> m_owned;
+    Progress& m_inner;
+};
+
+// A line file read slowly.
+class SlowReadHandler : public LineHandler {
+public:
+    bool ReadFile(const std::string& path, Prompt& prompt, Progress& progress) override {
+        SlowProgress slow(progress);
+        return LineHandler::ReadFile(path, prompt, slow);
+    }
+};
+
+// List fills made slowly, over the host a view was given.
+class SlowProgressHost : public ProgressHost {
+public:
+    std::unique_ptr<Progress> Begin() override { return std::make_unique<SlowProgress>(inner->Begin()); }
+    ProgressHost* inner = nullptr;
+};
+SlowProgressHost g_slowFills;
+
+// The test formats, and two whose work takes its time: ".srd" files are read slowly,
+// ".sfl" files listed slowly.
+std::unique_ptr<FormatRegistry> SlowWorkRegistry() {
+    auto registry = TestRegistry();
+    registry->Register({901, "Daskel srd", "Test Files (*.srd)", {".srd"}, "", "",
+                        [] { ++g_documentsMade; return std::make_unique<CRawDaskelDoc>(std::make_unique<SlowReadHandler>()); },
+                        [](CDaskelDoc& d, TextSink& s, Prompt& p, ProgressHost& h) {
+                            return std::make_unique<LineView>(d, s, p, h);
+                        },
+                        true});
+    registry->Register({902, "Daskel sfl", "Test Files (*.sfl)", {".sfl"}, "", "",
+                        [] { ++g_documentsMade; return std::make_unique<CRawDaskelDoc>(std::make_unique<LineHandler>()); },
+                        [](CDaskelDoc& d, TextSink& s, Prompt& p, ProgressHost& h) {
+                            g_slowFills.inner = &h;
+                            return std::make_unique<LineView>(d, s, p, g_slowFills);
+                        },
+                        true});
+    return registry;
+}
+
+// The middle of a document window's close box, in the main frame's coordinates.
+QPoint CloseBoxCentre(QMdiSubWindow* window, QWidget* frame) {
+    QStyleOptionTitleBar option;
+    option.initFrom(window);
+    option.titleBarFlags = window->windowFlags();
+    option.titleBarState = int(window->windowState());
+    option.subControls = QStyle::SC_All;
+    option.text = window->windowTitle();
+    const int height = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window);
+    option.rect = QRect(0, 0, window->width(), height);
+    const QRect box = window->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, window);
+    return window->mapTo(frame, box.center());
 }
 
 // The pane's faces and the form's font come from this package: tests whose
@@ -1008,6 +1079,112 @@ private slots:
         QVERIFY(dialog.Cancelled());
     }
 
+    // While "Processing" is up only its Cancel acts: the other windows take no click and no key,
+    // and Escape or closing the dialog asks to stop as Cancel does, leaving it up and modal
+    // until the work ends.
+    void nothingButCancelActsWhileProcessingIsUp_data() {
+        QTest::addColumn<QString>("work");  // "read" of a file, or "fill" of its list
+        QTest::addColumn<bool>("escape");   // Escape pressed, else the dialog closed
+        for (const char* work : {"read", "fill"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, Escape").arg(work))) << QString(work) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, close").arg(work))) << QString(work) << false;
+        }
+    }
+    void nothingButCancelActsWhileProcessingIsUp() {
+        QFETCH(QString, work);
+        QFETCH(bool, escape);
+        const bool read = work == QStringLiteral("read");
+        m_app = std::make_unique<CDaskelApp>(SlowWorkRegistry());
+        m_app->SetPrompt(&m_prompt);
+        QVERIFY(m_app->InitInstance({QStringLiteral("daskel"), MakeFile("open.tst", "1\n")}));
+        CMainFrame* frame = m_app->MainFrame();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QVERIFY(SetArea(QSize(1024, 700)));  // room for each window's close box
+        QByteArray lines;
+        for (int i = 0; i < 3000; ++i) lines += "1\n";
+        const QString slow = MakeFile(read ? "work.srd" : "work.sfl", lines);
+
+        // The window whose close box is clicked: the one open during a read, the new one
+        // during its list fill.
+        QPointer<QMdiSubWindow> window;
+        CDaskelDoc* document = nullptr;
+        std::size_t documents = 0;
+        int made = 0;
+        QPointer<CProgressDlg> dialog;
+        int pumps = 0;
+        bool fileDialogSeen = false;
+        QStringList faults;
+        const auto check = [&](const QString& when) {
+            const auto fault = [&](const char* what) { faults << when + ": " + what; };
+            if (!dialog || !dialog->isVisible()) fault("the dialog is not shown");
+            else if (QApplication::activeModalWidget() != dialog) fault("the dialog is not the modal window");
+            if (!window) fault("the window is gone");
+            if (std::none_of(m_app->Documents().begin(), m_app->Documents().end(),
+                             [&](const auto& d) { return d.get() == document; }))
+                fault("the document is gone");
+            if (fileDialogSeen) fault("an open dialog came up");
+            if (m_app->Documents().size() != documents || g_documentsMade != made) fault("another document opened");
+        };
+        // The pointer moved onto the close box and a click there (a window takes a click on
+        // its close box after the pointer came onto the box), then Ctrl+O.
+        const auto clickCloseBox = [&] {
+            const QPoint at = CloseBoxCentre(window, frame);
+            QTest::mouseMove(frame->windowHandle(), at + QPoint(-2, 0));
+            QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, {}, at);
+        };
+        const auto clickAndOpen = [&] {
+            clickCloseBox();
+            QTest::keyClick(frame->windowHandle(), Qt::Key_O, Qt::ControlModifier);
+        };
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                fileDialogSeen = true;
+                files->reject();
+                return;
+            }
+            if (pumps < 0) return;  // done
+            if (!dialog) {
+                auto* shown = qobject_cast<CProgressDlg*>(modal);
+                // During a fill, the one of the new window, after its read.
+                if (!shown || (!read && Windows().size() < 2)) return;
+                dialog = shown;
+                window = read ? Windows().front() : Windows().back();
+                document = &ViewOf(window)->Document();
+                documents = m_app->Documents().size();
+                made = g_documentsMade;
+            }
+            ++pumps;
+            if (pumps == 1) {
+                clickAndOpen();
+                check(QStringLiteral("a click and Ctrl+O"));
+            } else if (pumps == 3) {
+                pumps = -1;
+                if (escape) QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+                else dialog->close();
+                clickAndOpen();
+                check(escape ? QStringLiteral("Escape, a click and Ctrl+O") : QStringLiteral("close, a click and Ctrl+O"));
+                if (dialog && !dialog->Cancelled()) faults << QStringLiteral("the dialog was not cancelled");
+            }
+        });
+        probe.start(0);
+        QVERIFY(m_app->OpenDocumentFile(slow));
+        probe.stop();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(pumps, -1);
+        QVERIFY(dialog.isNull());  // gone with the work
+        QVERIFY(window);
+        // The work stopped where it was asked to.
+        RecordView* opened = ViewOf(Windows().back());
+        QCOMPARE(FromPath(opened->Document().GetPathName()), QFileInfo(slow).canonicalFilePath());
+        if (read) QVERIFY(opened->Document().HandlerAs<LineHandler>()->lines.size() < 3000);
+        else QVERIFY(opened->List()->model()->rowCount() < 3000);
+        // The same click closes the window once the dialog is gone.
+        clickCloseBox();
+        QTRY_VERIFY(window.isNull());
+    }
+
     void newWindowsCascadeInsideTheAreaAndAPickedIconComesBack_data() {
         QTest::addColumn<QSize>("area");
         QTest::addColumn<int>("count");
@@ -1832,10 +2009,14 @@ private slots:
     }
 
     // Names that fit their column in Liberation Sans 8 pt show whole; a longer one
-    // is still cut short, as at the Parts' widths.
+    // is still cut short, as at the Parts' widths. A cell that ends a text line shows
+    // without its line end, so a text that fits is not cut either.
     void listTextsThatFitTheirColumnAreNotCut_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("listWidth");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("columnWidth");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("whole");
         const QByteArray em = Bytes(fixture::buildEmFile(
@@ -1843,15 +2024,34 @@ private slots:
              fixture::soundSpeedProfileDatagram(2), fixture::otherDatagram('f', 20)},
             fixture::EmOrder::Little));
         const QByteArray xtf = Bytes(fixture::buildXtfFile(fixture::XtfFileHeader{}, {}));
-        QTest::newRow("EM, StartDatagram") << "fit.all" << em << "StartDatagram" << true;
-        QTest::newRow("EM, RunTime Parm") << "fit.all" << em << "RunTime Parm" << true;
-        QTest::newRow("EM, Snd speed prof") << "fit.all" << em << "Snd speed prof" << true;
-        QTest::newRow("EM, Raw range and beam angle") << "fit.all" << em << "Raw range and beam angle" << false;
-        QTest::newRow("XTF, Heading Record") << "fit.xtf" << xtf << "Heading Record" << true;
+        QTest::newRow("EM, StartDatagram") << "fit.all" << em << 250 << 0 << 110 << "StartDatagram" << true;
+        QTest::newRow("EM, RunTime Parm") << "fit.all" << em << 250 << 0 << 110 << "RunTime Parm" << true;
+        QTest::newRow("EM, Snd speed prof") << "fit.all" << em << 250 << 0 << 110 << "Snd speed prof" << true;
+        QTest::newRow("EM, Raw range and beam angle")
+            << "fit.all" << em << 250 << 0 << 110 << "Raw range and beam angle" << false;
+        QTest::newRow("XTF, Heading Record") << "fit.xtf" << xtf << 250 << 0 << 110 << "Heading Record" << true;
+
+        QFile linesFile(QStringLiteral(TEXT_LOG_DATA_DIR "/lines.raw"));
+        QVERIFY(linesFile.open(QIODevice::ReadOnly));
+        const QByteArray lines = linesFile.readAll();
+        const struct { int column; int width; const char* text; bool whole; } logCells[] = {
+            {1, 70, "DEV9", true},   {1, 70, "NAME", true},     {1, 70, "short", true},
+            {2, 95, "short", true},  {1, 70, "bad", true},      {2, 95, "bad", true},
+            {2, 95, "12:00:06", true}, {0, 80, "H LOG FILE START", false}};
+        for (const auto& c : logCells)
+            QTest::newRow(qPrintable(QStringLiteral("text log, %1, column %2").arg(c.text).arg(c.column)))
+                << "lines.raw" << lines << 300 << c.column << c.width << c.text << c.whole;
+        QTest::newRow("P2/94, T") << "sample.294" << QByteArray::fromStdString(fixture::sampleP294File()) << 180 << 0
+                                  << 110 << "T" << true;
+        QTest::newRow("P2/94, a line of its end alone")
+            << "empty.294" << QByteArray("\r\n") << 180 << 0 << 110 << "" << true;
     }
     void listTextsThatFitTheirColumnAreNotCut() {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
+        QFETCH(int, listWidth);
+        QFETCH(int, column);
+        QFETCH(int, columnWidth);
         QFETCH(QString, text);
         QFETCH(bool, whole);
         QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);
@@ -1861,18 +2061,18 @@ private slots:
         sub->show();
         QVERIFY(QTest::qWaitForWindowExposed(sub));
         QTableView* list = ViewOf(sub)->List();
-        QCOMPARE(list->width(), 250);
-        QCOMPARE(list->columnWidth(0), 110);
-        QCOMPARE(list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly).size(), 1);
+        QCOMPARE(list->width(), listWidth);
+        QCOMPARE(list->columnWidth(column), columnWidth);
+        QCOMPARE(list->model()->match(list->model()->index(0, column), Qt::DisplayRole, text, 1, Qt::MatchExactly).size(), 1);
         TextRecorder recorder(list->viewport());
         list->viewport()->render(&recorder);
         const QStringList drawn = recorder.Texts();
-        QVERIFY2(drawn.contains(text) == whole, qPrintable(drawn.join(QLatin1Char('|'))));
-        if (!whole) {
-            QVERIFY2(std::any_of(drawn.begin(), drawn.end(),
-                                 [&](const QString& t) { return t.endsWith(QChar(0x2026)) && text.startsWith(t.chopped(1)); }),
-                     qPrintable(drawn.join(QLatin1Char('|'))));
-        }
+        // A text cut short: its start and an ellipsis (an empty text cut is the ellipsis alone).
+        const bool cut = std::any_of(drawn.begin(), drawn.end(), [&](const QString& t) {
+            return t.endsWith(QChar(0x2026)) && text.startsWith(t.chopped(1));
+        });
+        if (!text.isEmpty()) QVERIFY2(drawn.contains(text) == whole, qPrintable(drawn.join(QLatin1Char('|'))));
+        QVERIFY2(cut == !whole, qPrintable(drawn.join(QLatin1Char('|'))));
     }
 
     // Text-log record 300: in Liberation Sans "Code" and "CenLat" both end before the first
@@ -1932,17 +2132,84 @@ private slots:
             QVERIFY2(end - std::floor(end) > 0.05 && end - std::floor(end) < 0.95, qPrintable(QString::number(end / 2)));
         }
 
+        const QString off = PrintedPartsOffThePanesStops(pdftotext, *ViewOf(Windows().front()), line, places);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
+    }
+
+    // Labels and values that end just before a tab stop in the pane, in records of every format:
+    // printed, each part still starts at the stop the pane puts it at.
+    void printedPartsThatEndJustBeforeAStopKeepIt_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("line");
+        const QByteArray s7k = Bytes(fixture::build7kFile({fixture::record7004(2)}));  // angles of six characters
+        const QByteArray em = Bytes(fixture::buildEmFile(
+            {fixture::installationDatagram("WLZ=1.5,RSV=0,P1M=1,P1T=0,P2M=0,P3M=0,MSD=0,SMH=122,S1Z=1.2,")},
+            fixture::EmOrder::Little));
+        const QByteArray xtf = Bytes(fixture::buildXtfFile(fixture::viewsFileHeader(), fixture::viewsPackets()));
+        const QByteArray log = "1112,CTD1,12:00:00,1500.1,10.5,35.0,4.2,1026.5,0.1\r\n";
+        const QByteArray p294 = QByteArray::fromStdString(fixture::sampleP294File());
+        const struct { const char* name; QByteArray content; int row; const char* line; } rows[] = {
+            {"stops.s7k", s7k, 0, "Offset start SYNC to start data\t56"},
+            {"stops.s7k", s7k, 0, "Optional data identifier\t0"},
+            {"stops.s7k", s7k, 0, "0\t28.648\t\t-14.324\t\t-28.648\t\t\t-42.972 "},
+            {"stops.s7k", s7k, 0, "1\t29.543\t\t-13.429\t\t-27.753\t\t\t-42.077 "},
+            {"stops.all", em, 0, "Pos system 1 motion compensated (YE/NO) ?\tP1M=1"},
+            {"stops.all", em, 0, "Motion sensor time delay (ms)\t\tMSD=0"},
+            {"stops.xtf", xtf, 3, "Num Byte This record  \t301"},
+            {"stops.xtf", xtf, 3, "CurrentLine\t\t2\t\tSound Velocity\t32.500000"},
+            {"stops.raw", log, 0, "Density\t\t\t1026.5"},
+            {"stops.294", p294, 4, "Water Depth Reference\t\t1"},
+            {"stops.294", p294, 7, "Receiver ref No\t\t1"},
+            {"stops.294", p294, 9, "Observation Time (HHMMSSs)\t\t1200000"}};
+        for (const auto& r : rows)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(r.name, QString(r.line).replace('\t', ' '))))
+                << r.name << r.content << r.row << r.line;
+    }
+    void printedPartsThatEndJustBeforeAStopKeepIt() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, row);
+        QFETCH(QString, line);
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext is missing: install the package poppler-utils (.ci/install-deps)");
+        QVERIFY2(LiberationFontsInstalled(), LIBERATION_MISSING);
+        Start(MakeFile(name, content));
+        RecordView* view = ViewOf(Windows().front());
+        view->List()->selectRow(row);
+        QTextEdit* pane = view->Pane();
+        const QTextBlock block = pane->document()->findBlock(pane->toPlainText().indexOf(line));
+        QVERIFY2(block.isValid() && block.text() == line, qPrintable(pane->toPlainText()));
+        const QList<PartPlace> places = PartPlacesInInches(pane, block);
+        // Some part ends less than a tenth of an inch before the next half-inch stop.
+        bool nearAStop = false;
+        for (int i = 0; i + 1 < places.size(); ++i) {
+            const double room = std::ceil(places[i].end * 2) / 2 - places[i].end;
+            nearAStop = nearAStop || (room > 0 && room < 0.1);
+        }
+        QVERIFY(nearAStop);
+        const QString off = PrintedPartsOffThePanesStops(pdftotext, *view, line, places);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
+    }
+
+private:
+    // Prints the window's pane on A4 and finds the printed line whose words are the pane
+    // line's; empty when each tab-separated part starts at its place in the pane within
+    // 0.01 inch, else what is off.
+    QString PrintedPartsOffThePanesStops(const QString& pdftotext, RecordView& view, const QString& line,
+                                         const QList<PartPlace>& places) {
         const QString pdf = m_dir.filePath("stops.pdf");
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         printer.setPageSize(QPageSize(QPageSize::A4));
-        QVERIFY(ViewOf(Windows().front())->PrintTo(printer));
+        if (!view.PrintTo(printer)) return QStringLiteral("the print failed");
         QByteArray bbox;
         const QString failed = RunPoppler(pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf, "-"}, bbox);
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        if (!failed.isEmpty()) return failed;
         const QList<PdfWord> words = PdfWords(bbox);
-        QVERIFY(!words.isEmpty());
+        if (words.isEmpty()) return QStringLiteral("no words printed");
         // The printed line whose words are the pane line's, left to right.
         const QStringList wanted = line.simplified().split(QLatin1Char(' '));
         QList<PdfWord> printed;
@@ -1958,16 +2225,16 @@ private slots:
             for (const PdfWord& w : across) texts << w.text;
             if (texts == wanted) printed = across;
         }
-        QVERIFY2(!printed.isEmpty(), qPrintable(all.join(QLatin1Char(' '))));
+        if (printed.isEmpty()) return QStringLiteral("the line is not on the page: ") + all.join(QLatin1Char(' '));
         // Each part's first word: one inch of margin is 72 points.
         const QStringList parts = line.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
-        QCOMPARE(parts.size(), places.size());
+        if (parts.size() != places.size()) return QStringLiteral("the line has %1 parts, the pane %2").arg(parts.size()).arg(places.size());
         for (int i = 0, word = 0; i < parts.size(); word += parts[i].simplified().split(QLatin1Char(' ')).size(), ++i) {
             const double at = (printed[word].x - 72.0) / 72.0;
-            QVERIFY2(std::abs(at - places[i].start) < 0.01,
-                     qPrintable(QStringLiteral("%1 printed at %2 in, in the pane at %3 in")
-                                    .arg(parts[i]).arg(at).arg(places[i].start)));
+            if (std::abs(at - places[i].start) >= 0.01)
+                return QStringLiteral("%1 printed at %2 in, in the pane at %3 in").arg(parts[i]).arg(at).arg(places[i].start);
         }
+        return {};
     }
 };
 
