@@ -18,6 +18,11 @@
 #endif
 #endif
 
+// Pages of a whole-file block are warmed where the headers know the advice.
+#if defined(MADV_POPULATE_WRITE) && !defined(DASKEL_RECORDS_APART)
+#define DASKEL_WARMS_PAGES 1
+#endif
+
 namespace daskel {
 
 namespace {
@@ -86,7 +91,7 @@ void RecordStore::release(uint8_t* from, uint8_t* end) {
 }
 
 PageWarmer::PageWarmer(uint8_t* block, uint64_t size) {
-#if defined(MADV_POPULATE_WRITE) && !defined(DASKEL_RECORDS_APART)
+#ifdef DASKEL_WARMS_PAGES
     // Small files are read before a thread would have started.
     if (size < (uint64_t(64) << 20)) return;
     try {
@@ -110,7 +115,7 @@ PageWarmer::PageWarmer(uint8_t* block, uint64_t size) {
 PageWarmer::~PageWarmer() { Stop(); }
 
 bool PageWarmer::CompiledIn() {
-#if defined(MADV_POPULATE_WRITE) && !defined(DASKEL_RECORDS_APART)
+#ifdef DASKEL_WARMS_PAGES
     return true;
 #else
     return false;
