@@ -372,6 +372,81 @@ pvHacOpen(fullfile(fixtures, 'splitbeam.hac'));
 expect_hac_error(['Could not create HAC file ' missing '/p' stamp(6:end) '.hac'], @() pvChunkRead());
 assert(exist(missing, 'dir') == 0);
 
+% The file the output has open when a run is opened counts as written in
+% that run: the new run's first fan goes on into it, and its later fan of
+% that second takes the next name. A file of the earlier run that is not
+% open is replaced.
+multibeam = fullfile(fixtures, 'multibeam.hac');
+across = fullfile(root, 'across');
+mkdir(across);
+set_chunk(root, 1);
+pvWriteBegin(across, 'p');
+pvHacOpen(multibeam);
+for k = 1:3
+  pvChunkRead();
+  if k < 3
+    pvWriteEnd();
+  end
+end
+pvHacOpen(multibeam);
+for k = 1:3
+  pvChunkRead();
+  pvWriteEnd();
+end
+set_chunk(root, 1000);
+files = dir(fullfile(across, '*.hac'));
+mkdir(fullfile(across, 'copies'));
+pvWriteBegin(fullfile(across, 'copies'), 'p');  % the files read back are copied apart
+inFiles = {};
+for k = 1:numel(files)
+  pvHacOpen(fullfile(across, files(k).name));
+  read_to_end(10);
+  ids = fan_ids();
+  inFiles(end + 1, :) = {files(k).name, ids(:, 1)'};
+end
+pvWriteEnd();
+set_chunk(root, 100);
+expected = {'pD20150510-T202222.hac', 1; 'pD20150510-T202223.hac', 2; 'pD20150510-T202224.hac', [3 1];
+            'pD20150510-T202224_0001.hac', 3};
+assert(isequal(inFiles, expected), ['every fan once: ' disp(inFiles)]);
+
+% A read error is never dropped: when handing the fans read before it over
+% to the output fails, the one error holds the writer's text, then the read
+% error's. The fans in memory are those a hand-over that succeeds leaves.
+bytes = file_bytes(fullfile(fixtures, 'splitbeam.hac'));
+cut = fullfile(root, 'cut.hac');
+fid = fopen(cut, 'wb');
+fwrite(fid, bytes(1:end - 40));  % inside the last ping's angles
+fclose(fid);
+kept = fullfile(root, 'handed-over');
+gone = fullfile(root, 'gone');
+mkdir(kept);
+mkdir(gone);
+messages = {};
+ids = {};
+for out = {kept, gone}
+  pvWriteBegin(out{1}, 'p');
+  pvHacOpen(cut);
+  if strcmp(out{1}, gone)
+    rmdir(gone);
+  end
+  try
+    pvChunkRead();
+    messages{end + 1} = '';
+  catch err
+    messages{end + 1} = err.message;
+  end
+  ids{end + 1} = fan_ids();
+  pvChunkRead();
+  ids{end + 1} = fan_ids();
+end
+readError = 'HAC tuple size runs past the end of the file: ';
+assert(strncmp(messages{1}, readError, numel(readError)) && rows(ids{1}) > 0, ['read error [' messages{1} ']']);
+[~, name, ext] = fileparts(written_file(kept, 'p'));
+assert(strcmp(messages{2}, ['Could not create HAC file ' gone '/' name ext '; ' messages{1}]), ...
+       ['error [' messages{2} ']']);
+assert(isequal(ids{3}, ids{1}) && isequal(ids{4}, ids{2}) && rows(ids{2}) > rows(ids{1}), 'fans in memory');
+
 % Edits in memory, read back through the bindings' conversions.
 pvHacOpen(fullfile(fixtures, 'multibeam.hac'));
 read_to_end(100);

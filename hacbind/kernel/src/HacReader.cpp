@@ -284,11 +284,13 @@ struct HacReader::Impl {
     }
 
     // An error that ends the reading of a file. The fans completed before
-    // it are written first: the error may not return.
+    // it are written first: the error may not return. An error of the
+    // output meanwhile is raised with it, the output's text first.
     void fail(const std::string& text)
     {
-        writeCompleted();
-        HLog::Error(text);
+        std::string writerError;
+        writeCompleted(&writerError);
+        HLog::Error(writerError.empty() ? text : writerError + "; " + text);
     }
 
     void damage(const std::string& what)
@@ -901,7 +903,8 @@ struct HacReader::Impl {
     }
 
     // Writes the fans completed so far; their targets have been read by now.
-    void writeCompleted()
+    // With heldError, an error of the output is put there instead of logged.
+    void writeCompleted(std::string* heldError = nullptr)
     {
         if (!writer || pendingWrites.empty())
             return;
@@ -910,7 +913,7 @@ struct HacReader::Impl {
         PingFanContainer& fans = *objects.GetPingFanContainer();
         for (std::uint64_t id : ids)
             if (PingFan* f = fans.GetPingFanWithId(id))
-                writer->WritePingFan(*f, fans);
+                writer->WritePingFan(*f, fans, heldError);
     }
 
     void onSingleTarget(std::uint64_t at)

@@ -463,6 +463,10 @@ void WriteAlgorithm::SetFilesRead(const std::vector<std::string>& files)
         if (const auto id = fileIdOf(f))
             m_filesRead.push_back(*id);
     m_writtenInRun.clear();
+    // The open file goes on with the new run's first fans: no later fan of
+    // that run replaces it.
+    if (const auto open = fileIdOf(m_impl->file))
+        m_writtenInRun.push_back(*open);
     m_runRefused = false;
     m_refusedPath.clear();
 }
@@ -510,9 +514,15 @@ bool WriteAlgorithm::chooseFile(const HacTime& firstFanTime, std::string& text, 
     }
 }
 
-void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)
+void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans, std::string* heldError)
 {
     Impl& im = *m_impl;
+    auto raise = [heldError](const std::string& text) {
+        if (heldError)
+            *heldError = text;
+        else
+            HLog::Error(text);
+    };
     if (!m_enable || !fan.GetSounder())
         return;
     std::string path, resolved;
@@ -536,7 +546,7 @@ void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)
         im.clampReported.clear();
         if (!im.file) {
             m_enable = false;
-            HLog::Error("Could not create HAC file " + m_path);
+            raise("Could not create HAC file " + m_path);
             return;
         }
         if (const auto id = fileIdOf(im.file))
@@ -570,7 +580,7 @@ void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans)
                       " beyond the range of their fields written clamped, first in ping " +
                       std::to_string(fan.m_pingHacId) + " of sounder " + std::to_string(s.m_SounderId));
     if (failed)
-        HLog::Error("Could not write HAC file " + m_path);
+        raise("Could not write HAC file " + m_path);
 }
 
 std::string WriteAlgorithm::NextFilePath(const HacTime& firstFanTime) const

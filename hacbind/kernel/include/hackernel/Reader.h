@@ -121,7 +121,8 @@ public:
     std::string NextFilePath(const HacTime& firstFanTime) const;
     // Files of a run just opened (paths that name them now): the output
     // never replaces one of them, and forgets the files it wrote during the
-    // run before. A new run may be written again.
+    // run before. A new run may be written again. The file still open, if
+    // any, takes the new run's first fans: it counts as written in that run.
     void SetFilesRead(const std::vector<std::string>& files);
     // Before a run of these files is read: when one of them is the open
     // file, ends it as CloseFile does, so that it is read whole. True when
@@ -141,7 +142,9 @@ public:
     // warning, and nothing more of that run is: the output stays enabled
     // for the next run. A file the output wrote during the run being read
     // is never replaced: the name takes the first free suffix _0001, _0002...
-    void WritePingFan(PingFan& fan, PingFanContainer& fans);
+    // With heldError, the error of a file that cannot be created or written
+    // is put there instead of logged, for the caller to raise.
+    void WritePingFan(PingFan& fan, PingFanContainer& fans, std::string* heldError = nullptr);
 
     // A file as the system knows it: its device and inode.
     struct FileId {
@@ -165,7 +168,7 @@ private:
     bool m_directoryGiven = false;
     std::string m_path;
     std::vector<FileId> m_filesRead;      // files of the run being read
-    std::vector<FileId> m_writtenInRun;   // files created while that run is read
+    std::vector<FileId> m_writtenInRun;   // files created while that run is read, or open when it began
     bool m_enable = false;
     bool m_runRefused = false;  // the run being read would replace itself
     std::string m_refusedPath;  // the file named by the warning still to give
