@@ -1,6 +1,5 @@
 #include "RecordView.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
@@ -8,8 +7,10 @@
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include "daskel/Print.h"
 
@@ -78,16 +79,32 @@ public:
     bool StartPage() override { return m_first ? (m_first = false, true) : m_printer.newPage(); }
     bool RenderPage(int page) override {
         const QSizeF pageSize = m_text->pageSize();
+        const qreal top = page * pageSize.height(), bottom = top + pageSize.height();
         m_painter.save();
         m_painter.translate(m_margin);
         m_painter.scale(m_scaleX, m_scaleY);
-        const QRectF clip(0, 0, pageSize.width(), pageSize.height());
-        m_painter.setClipRect(clip);
-        m_painter.translate(0, -page * pageSize.height());
-        QAbstractTextDocumentLayout::PaintContext context;
-        // A line that starts exactly at the page's end belongs to the next page.
-        context.clip = QRectF(0, page * pageSize.height(), pageSize.width(), pageSize.height() - 0.5);
-        m_text->documentLayout()->draw(&m_painter, context);
+        m_painter.setClipRect(QRectF(QPointF(0, 0), pageSize));
+        m_painter.translate(0, -top);
+        // The layout puts each line wholly on one page, moving a line that would cross the
+        // page's end to the top of the next: a line belongs to the page its top lies on, and
+        // only that page draws it. (A line's box, rounded up, can reach into the next page;
+        // drawing what the page's rectangle touches would draw the line there too.)
+        // The pages come in order, each from the block at which the page before stopped.
+        QTextBlock block = page == m_nextPage ? m_nextBlock : m_text->begin();
+        for (; block.isValid(); block = block.next()) {
+            const QTextLayout* lines = block.layout();
+            const QPointF origin = lines->position();
+            bool later = false;
+            for (int i = 0; i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                const qreal y = origin.y() + line.y();
+                if (y >= bottom) later = true;
+                else if (y >= top) line.draw(&m_painter, origin);
+            }
+            if (later) break;
+        }
+        m_nextPage = page + 1;
+        m_nextBlock = block;
         m_painter.restore();
         return page + 1 < m_pages;
     }
@@ -111,6 +128,8 @@ private:
     QPoint m_margin;
     double m_scaleX = 1, m_scaleY = 1;
     int m_pages = 1;
+    int m_nextPage = -1;  // the page after the last one drawn, and its first block
+    QTextBlock m_nextBlock;
     bool m_first = true;
 };
 

@@ -2193,6 +2193,33 @@ private slots:
         QVERIFY2(off.isEmpty(), qPrintable(off));
     }
 
+    // A record that prints on several pages, its lines narrower than the page: each pane line
+    // is printed once, on one page, in the pane's order, none repeated across a page break.
+    void eachPrintedLineIsOnOnePage() {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext is missing: install the package poppler-utils (.ci/install-deps)");
+        Start(MakeFile("pages.all", Bytes(fixture::buildEmFile({fixture::soundSpeedProfileDatagram(150)},
+                                                               fixture::EmOrder::Little))));
+        RecordView* view = ViewOf(Windows().front());
+        const QString pdf = m_dir.filePath("pages.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QVERIFY(view->PrintTo(printer));
+        QByteArray text;
+        const QString failed = RunPoppler(pdftotext, {"-layout", pdf, "-"}, text);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QVERIFY2(text.count('\f') >= 3, qPrintable(QString::number(text.count('\f'))));  // one form feed a page
+        const auto lines = [](const QString& all) {
+            QStringList kept;
+            for (const QString& line : all.split(QRegularExpression(QStringLiteral("[\n\f]"))))
+                if (!line.simplified().isEmpty()) kept << line.simplified();
+            return kept;
+        };
+        QCOMPARE(lines(QString::fromUtf8(text)), lines(view->Pane()->toPlainText()));
+    }
+
 private:
     // Prints the window's pane on A4 and finds the printed line whose words are the pane
     // line's; empty when each tab-separated part starts at its place in the pane within
