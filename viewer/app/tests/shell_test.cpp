@@ -235,6 +235,13 @@ bool LiberationFontsInstalled() {
            QFontDatabase::hasFamily(QStringLiteral("Liberation Mono"));
 }
 
+// Sets `printer` to write an A4 PDF at `path`.
+void PdfOnA4(QPrinter& printer, const QString& path) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+}
+
 // Runs pdfinfo or pdftotext into `output`. A run that fails or prints nothing
 // returns why, naming the tool and its package; empty when it worked.
 QString RunPoppler(const QString& tool, const QStringList& arguments, QByteArray& output) {
@@ -982,9 +989,7 @@ private slots:
         RecordView* view = ViewOf(Windows().front());
         const QString pdf = m_dir.filePath("out.pdf");
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
+        PdfOnA4(printer, pdf);
         QVERIFY(view->PrintTo(printer));
         QVERIFY(m_prompt.messages.empty());
 
@@ -2203,9 +2208,7 @@ private slots:
         RecordView* view = ViewOf(Windows().front());
         const QString pdf = m_dir.filePath("pages.pdf");
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
+        PdfOnA4(printer, pdf);
         QVERIFY(view->PrintTo(printer));
         QByteArray text;
         const QString failed = RunPoppler(pdftotext, {"-layout", pdf, "-"}, text);
@@ -2228,9 +2231,7 @@ private:
                                          const QList<PartPlace>& places) {
         const QString pdf = m_dir.filePath("stops.pdf");
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
+        PdfOnA4(printer, pdf);
         if (!view.PrintTo(printer)) return QStringLiteral("the print failed");
         QByteArray bbox;
         const QString failed = RunPoppler(pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf, "-"}, bbox);
