@@ -32,7 +32,8 @@ endfunction()
 # that times each input (common/testing/fuzz_cpu_main.cpp): the entry
 # NAME_slowest runs it on each SLOWEST input (written by `NAME_seeds --slowest
 # FOLDER MAX_LEN`, or an absolute path) and fails when one takes more
-# milliseconds of CPU than given (cmake/run-fuzz-slowest.cmake).
+# milliseconds of CPU than given, four times its idle figure (the runner grows
+# it when the machine's load slows a reference work; cmake/run-fuzz-slowest.cmake).
 function(sonar_add_fuzz_test name)
   cmake_parse_arguments(F "" "SOURCE_DIR;LABEL;SECONDS;EXTRA_CORPUS;MAX_LEN" "SAMPLES;SLOWEST" ${ARGN})
   if(NOT F_MAX_LEN OR NOT F_SLOWEST)
@@ -69,9 +70,10 @@ function(sonar_add_fuzz_test name)
   add_test(NAME ${name}_slowest COMMAND ${CMAKE_COMMAND}
       -DRUNNER=${dir}/${name}_cpu -DSEEDS=${dir}/${name}_seeds -DMAX_LEN=${F_MAX_LEN} -DWORK=${dir}/slowest
       -DBUDGETS=${budgets} -P ${CMAKE_SOURCE_DIR}/cmake/run-fuzz-slowest.cmake)
-  # The runner runs each input at least three times and for 3 s of CPU, and
-  # stops at twice the budgets of three runs, 3 s an input and 10 s (its CPU
-  # limit); a CPU second has taken up to 8 s of wall time at load 20.
+  # The runner runs each input at least three times and for 3 s of CPU (a
+  # reference work included), and stops at twice the budgets of three runs, 3 s
+  # an input and 10 s (its CPU limit); a CPU second has taken up to 8 s of wall
+  # time at load 20.
   set(cpu_ms 10000)
   foreach(entry IN LISTS F_SLOWEST)
     string(REGEX REPLACE "^.*=" "" ms "${entry}")

@@ -1,8 +1,9 @@
-# Runs a fuzz target once on each of the slowest inputs found for it, under the
-# runner that times each input by the process's CPU clock (user + system), and
-# fails when one takes more than its budget or the target fails on it. CPU time,
-# unlike wall time, changes little with the machine's load: the budgets are
-# four times the idle figures, so an input grown several-fold fails at once.
+# Runs a fuzz target on each of the slowest inputs found for it, under the
+# runner that times each input by the process's CPU clock (user + system,
+# common/testing/fuzz_cpu_main.cpp), and fails when one takes more than its
+# budget or the target fails on it. The budgets are four times the idle
+# figures, grown by the runner as much as the machine's load slows a reference
+# work: an input grown several-fold fails at once, a loaded machine does not.
 # -DRUNNER=NAME_cpu -DSEEDS=NAME_seeds -DMAX_LEN=... -DWORK=... -DBUDGETS=name=ms,name=ms,...
 # A name is an input the seed writer writes with --slowest FOLDER MAX_LEN, or a
 # file's absolute path.

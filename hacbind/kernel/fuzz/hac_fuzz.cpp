@@ -16,7 +16,7 @@ namespace {
 // files and the sample's head hold at most 200 KB, while 16 KB of pings of
 // 65,536 samples held 69 MB and took 0.42 s of CPU on an idle core (load 2 on
 // 8 cores), 1.3 s (median) with 16 copies on 8 cores, most of it page faults.
-// With it the slowest input found takes 72 ms idle, 238 ms under that load.
+// With it the slowest input found takes 87 ms idle, 233 ms under that load.
 // Past it fans are cut or dropped, as the kernel does at its own limit.
 constexpr std::uint64_t kFanMemoryLimit = std::uint64_t(16) << 20;
 

@@ -24,7 +24,7 @@ namespace {
 // datagrams) and 8,226 (the most installation fields), so the bound stops none
 // of them. The slowest input found (depth-beams.all of em_fuzz_seeds --slowest)
 // takes 0.04 s per run on an idle core (libFuzzer's figure, load 2 on 8 cores),
-// 32 ms of CPU idle and 52 ms (median) with 16 copies on 8 cores.
+// 20 ms of CPU idle and 66 ms (median) with 16 copies on 8 cores.
 constexpr std::size_t kRowBound = 65536;
 
 struct Read {

@@ -21,7 +21,7 @@ namespace {
 // slowest input found (below-bound-7027.s7k of s7k_fuzz_seeds --slowest, 16 KB:
 // a 7027 of 65,408 rows, then a full-cap one shown too): 0.57 s per run on an
 // idle core (libFuzzer's figure, load 2 on 8 cores), 1.2 to 2.1 s with 16 copies
-// on 8 cores; 0.52 s of CPU idle, 0.82 s (median) under that load. Without the
+// on 8 cores; 0.52 s of CPU idle, 0.86 s (median) under that load. Without the
 // bound, and with both reads shown, one run of 16 KB of full-cap 7027 took
 // more than 30 s of CPU.
 constexpr std::size_t kRowBound = 65536;
