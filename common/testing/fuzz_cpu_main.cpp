@@ -35,10 +35,10 @@ constexpr int kReferenceRounds = 16;
 // figures (load 2 on 8 cores): 56 ms.
 constexpr double kReferenceIdleMs = 56;
 
+volatile long g_sink = 0;  // keeps the reference work
+
 // Work of the kinds the targets do, apart from them: fresh large blocks
 // filled, and many small allocations of formatted numbers.
-volatile long g_sink = 0;
-
 long referenceWork() {
     long sum = 0;
     for (int i = 0; i < kReferenceRounds; ++i) {
