@@ -1,5 +1,5 @@
 # Makes the seed corpus, then runs the fuzzer for a bounded time.
-# -DFUZZER=... -DSEEDS=... -DCORPUS=... -DSECONDS=... [-DEXTRA_CORPUS=folder]
+# -DFUZZER=... -DSEEDS=... -DCORPUS=... -DSECONDS=... -DMAX_LEN=... [-DEXTRA_CORPUS=folder]
 # [-DSAMPLES=paths inside the samples folder -DSAMPLES_DEFAULT=folder]
 # The samples folder is $ENV{SONAR_SAMPLES_DIR}, or SAMPLES_DEFAULT.
 file(MAKE_DIRECTORY "${CORPUS}")
@@ -10,6 +10,11 @@ endif()
 set(corpora "${CORPUS}")  # new inputs go to the first folder; the others are only read
 if(EXTRA_CORPUS)
   list(APPEND corpora "${EXTRA_CORPUS}")
+endif()
+# A sample's first 16 KB, or less where the inputs are bounded below that.
+set(head_bytes 16384)
+if(MAX_LEN LESS head_bytes)
+  set(head_bytes ${MAX_LEN})
 endif()
 set(samples_dir "$ENV{SONAR_SAMPLES_DIR}")
 if(samples_dir STREQUAL "")
@@ -24,7 +29,7 @@ elseif(SAMPLES)
       list(APPEND corpora "${path}")
     elseif(EXISTS "${path}")
       get_filename_component(name "${sample}" NAME)
-      execute_process(COMMAND head -c 16384 "${path}" OUTPUT_FILE "${CORPUS}/sample-${name}" RESULT_VARIABLE rc)
+      execute_process(COMMAND head -c ${head_bytes} "${path}" OUTPUT_FILE "${CORPUS}/sample-${name}" RESULT_VARIABLE rc)
       if(NOT rc EQUAL 0)
         message(FATAL_ERROR "sample not read (${rc}): ${path}")
       endif()
@@ -34,7 +39,13 @@ elseif(SAMPLES)
   endforeach()
 endif()
 get_filename_component(artifacts "${CORPUS}" DIRECTORY)
-execute_process(COMMAND "${FUZZER}" -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048
+# -timeout bounds one input. The slowest input found of any target (the 7k
+# one, see s7k_fuzz_slowest) takes 0.57 s a run on an idle core (libFuzzer's
+# figure, load 2 on 8 cores), 1.2 to 2.1 s with 16 copies on 8 cores, and this
+# build has been seen to run eight times slower at load 20: 20 s ends a hang
+# well inside the entry's own timeout, never a legitimate input. -max_len is
+# each target's (sonar_add_fuzz_test).
+execute_process(COMMAND "${FUZZER}" -max_total_time=${SECONDS} -timeout=20 -max_len=${MAX_LEN} -rss_limit_mb=2048
     -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix=${artifacts}/ ${corpora}
     RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

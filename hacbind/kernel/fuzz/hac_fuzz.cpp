@@ -12,6 +12,14 @@
 
 namespace {
 
+// The fans one input may hold, in place of the kernel's 512 MB: the fixture
+// files and the sample's head hold at most 200 KB, while 16 KB of pings of
+// 65,536 samples held 69 MB and took 0.42 s of CPU on an idle core (load 2 on
+// 8 cores), 1.3 s (median) with 16 copies on 8 cores, most of it page faults.
+// With it the slowest input found takes 87 ms idle, 233 ms under that load.
+// Past it fans are cut or dropped, as the kernel does at its own limit.
+constexpr std::uint64_t kFanMemoryLimit = std::uint64_t(16) << 20;
+
 void quiet(const char*) {}
 
 // The reader reads files: each input goes to one scratch file, removed at exit.
@@ -51,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
+    Kernel::GetInstance()->GetObjectMgr()->GetPingFanContainer()->SetMemoryLimit(kFanMemoryLimit);
     ReaderCtrl* r = ReaderCtrl::getInstance();
     ReaderParameter p;
     p.m_chunkNumberOfPingFan = 4;

@@ -1,5 +1,8 @@
-// Writes a small seed corpus of 7k files into the folder given as argument.
+// Writes a small seed corpus of 7k files into the folder given as argument;
+// with --slowest, the slowest inputs found for the fuzzer of inputs up to
+// MAX_LEN bytes instead (not seeds: the fuzzer would mutate them again and again).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,11 +18,41 @@ S7kRecord record(uint32_t type, size_t dataBytes, size_t optionalBytes = 0) {
     return r;
 }
 
+// A 7027 of `entries` entries of size 0: every row reads the same 16 bytes
+// held after the fixed fields, and the display stops at the rows' cap.
+S7kRecord sizeZero7027(uint32_t entries) {
+    S7kRecord r = daskel::fixture::record7027(1, 16, false);
+    for (int i = 0; i < 4; ++i) {
+        r.data[14 + i] = static_cast<uint8_t>(entries >> (8 * i));  // Number of Receiver Beams
+        r.data[18 + i] = 0;                                        // Data Field Size
+    }
+    return r;
+}
+
+// Records of the kind given up to maxLen bytes: the display of each shows the
+// rows' cap, the slowest display there is.
+std::vector<S7kRecord> fillWith(std::vector<S7kRecord> records, uint32_t entries, size_t maxLen) {
+    while (daskel::fixture::build7kFile(records).size() + daskel::fixture::build7kRecord(sizeZero7027(entries)).size() <=
+           maxLen)
+        records.push_back(sizeZero7027(entries));
+    return records;
+}
+
+int writeSlowest(const std::string& dir, size_t maxLen) {
+    // As many full-cap 7027 as fit: the first display reaches the fuzzer's row bound.
+    daskel::fixture::writeFile(dir + "/full-cap-7027.s7k", daskel::fixture::build7kFile(fillWith({}, 65536, maxLen)));
+    // A first display ending a little below the row bound, so that a second full-cap one is shown.
+    daskel::fixture::writeFile(dir + "/below-bound-7027.s7k",
+                               daskel::fixture::build7kFile(fillWith({sizeZero7027(65536 - 128)}, 65536, maxLen)));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--slowest") return writeSlowest(argv[2], std::strtoul(argv[3], nullptr, 10));
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FOLDER | --slowest FOLDER MAX_LEN\n", argv[0]);
         return 2;
     }
     const std::string dir = argv[1];

@@ -1,5 +1,8 @@
-// Writes a small seed corpus of text logs into the folder given as argument.
+// Writes a small seed corpus of text logs into the folder given as argument;
+// with --slowest, the slowest inputs found for the fuzzer of inputs up to
+// MAX_LEN bytes instead (not seeds: the fuzzer would mutate them again and again).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -7,9 +10,28 @@
 
 using namespace daskel::fixture;
 
+namespace {
+
+// `line` again and again, up to maxLen bytes.
+std::string repeated(const std::string& line, size_t maxLen) {
+    std::string bytes;
+    while (bytes.size() + line.size() <= maxLen) bytes += line;
+    return bytes;
+}
+
+int writeSlowest(const std::string& dir, size_t maxLen) {
+    // The most lines: empty ones, each listed and shown with its hex dump (slower
+    // than as many lines of one field, or of the records 105, 410, 889, 1020 or 1405).
+    if (!writeTextFile(dir + "/empty-lines.raw", repeated("\n", maxLen))) return 1;
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--slowest") return writeSlowest(argv[2], std::strtoul(argv[3], nullptr, 10));
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FOLDER | --slowest FOLDER MAX_LEN\n", argv[0]);
         return 2;
     }
     const std::string dir = argv[1];

@@ -1,5 +1,8 @@
-// Writes a small seed corpus of XTF files into the folder given as argument.
+// Writes a small seed corpus of XTF files into the folder given as argument;
+// with --slowest, the slowest inputs found for the fuzzer of inputs up to
+// MAX_LEN bytes instead (not seeds: the fuzzer would mutate them again and again).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,9 +11,44 @@
 
 using namespace daskel::fixture;
 
+namespace {
+
+// The file cut to maxLen bytes.
+void writeCut(const std::string& path, std::vector<uint8_t> bytes, size_t maxLen) {
+    if (bytes.size() > maxLen) bytes.resize(maxLen);
+    writeFile(path, bytes);
+}
+
+// A packet cut by the file's end is kept at its declared size, its tail zero:
+// the last packet of a file can be as large as its kind keeps, whatever the
+// bytes given.
+XtfPacket declaredLarge(XtfPacket packet, uint32_t size) {
+    packet.sizeOverride = size;
+    return packet;
+}
+
+int writeSlowest(const std::string& dir, size_t maxLen) {
+    XtfFileHeader header;
+    header.channels[0].channelType = 1;
+    header.channels[0].channelName = "PORT";
+    // A 7125 bathymetry packet of the largest size kept, carrying a 7006 whose
+    // beams fill it: slower than as many attitude packets as fit (the most rows)
+    // or a sonar packet of the largest size.
+    daskel::fixture::S7kRecord r7006 = record7006(35000, false, false);
+    r7006.sizeOverride = 319000;
+    const std::vector<uint8_t> record = build7kRecord(r7006);
+    writeCut(dir + "/large-7125.xtf",
+             buildXtfFile(header, {declaredLarge(carried7125(61, {record.begin(), record.begin() + 200}), 319999)}),
+             maxLen);
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--slowest") return writeSlowest(argv[2], std::strtoul(argv[3], nullptr, 10));
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FOLDER | --slowest FOLDER MAX_LEN\n", argv[0]);
         return 2;
     }
     const std::string dir = argv[1];
