@@ -50,6 +50,16 @@ inline void ExpectSameRows(const CBaseDaskel& a, const CBaseDaskel& b) {
     }
 }
 
+// Sorts both lists by each column in turn; their rows must still agree.
+template <class View>
+void SortBothAndExpectSameRows(View& a, View& b) {
+    for (int column = 0; column < 3; ++column) {
+        a.SortByColumn(column);
+        b.SortByColumn(column);
+        ExpectSameRows(a, b);
+    }
+}
+
 // Every record's index, length and bytes (`Records` of records with m_pBuffer,
 // m_nIndex and `length(record)` bytes held).
 template <class Records, class Length>

@@ -95,10 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             view.SetCurrentRow(static_cast<int>(i));
         }
     }
-    for (int column = 0; column < 3; ++column) {
-        view.SortByColumn(column);
-        stream.view->SortByColumn(column);
-        daskel::fuzz::ExpectSameRows(view, *stream.view);
-    }
+    daskel::fuzz::SortBothAndExpectSameRows(view, *stream.view);
     return 0;
 }

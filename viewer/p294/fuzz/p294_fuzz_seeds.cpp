@@ -13,17 +13,10 @@ using namespace daskel::fixture;
 
 namespace {
 
-// `line` again and again, up to maxLen bytes.
-std::string repeated(const std::string& line, size_t maxLen) {
-    std::string bytes;
-    while (bytes.size() + line.size() <= maxLen) bytes += line;
-    return bytes;
-}
-
 int writeSlowest(const std::string& dir, size_t maxLen) {
     // The most lines that are records: "E", each listed and shown with its hex dump
     // (slower than as many empty lines).
-    if (!writeTextFile(dir + "/E-lines.294", repeated("E\n", maxLen))) return 1;
+    if (!writeTextFile(dir + "/E-lines.294", repeatedLine("E\n", maxLen))) return 1;
     return 0;
 }
 

@@ -12,17 +12,10 @@ using namespace daskel::fixture;
 
 namespace {
 
-// `line` again and again, up to maxLen bytes.
-std::string repeated(const std::string& line, size_t maxLen) {
-    std::string bytes;
-    while (bytes.size() + line.size() <= maxLen) bytes += line;
-    return bytes;
-}
-
 int writeSlowest(const std::string& dir, size_t maxLen) {
     // The most lines: empty ones, each listed and shown with its hex dump (slower
     // than as many lines of one field, or of the records 105, 410, 889, 1020 or 1405).
-    if (!writeTextFile(dir + "/empty-lines.raw", repeated("\n", maxLen))) return 1;
+    if (!writeTextFile(dir + "/empty-lines.raw", repeatedLine("\n", maxLen))) return 1;
     return 0;
 }
 
