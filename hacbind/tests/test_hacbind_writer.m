@@ -39,6 +39,12 @@ function bytes = file_bytes(name)
   fclose(fid);
 end
 
+function write_file_bytes(name, bytes)
+  fid = fopen(name, 'wb');
+  fwrite(fid, bytes);
+  fclose(fid);
+end
+
 % The round trip: each file read with the output on, the output read back
 % (written again into another folder, which gives the same bytes).
 function round_trip(source, root, tag)
@@ -268,15 +274,11 @@ if ~isempty(sample)
   % next chunk writes what is left, and every fan is in the files once.
   bytes = file_bytes(sample);
   cut = fullfile(root, 'cut.hac');
-  fid = fopen(cut, 'wb');
-  fwrite(fid, bytes(1:floor(numel(bytes) * 0.15)));
-  fclose(fid);
+  write_file_bytes(cut, bytes(1:floor(numel(bytes) * 0.15)));
   badSecond = fullfile(root, 'bad-second');
   mkdir(badSecond);
   assert(symlink(sample, fullfile(badSecond, 'a.hac')) == 0);
-  fid = fopen(fullfile(badSecond, 'b.hac'), 'wb');
-  fwrite(fid, repmat(uint8(85), 1, 64));
-  fclose(fid);
+  write_file_bytes(fullfile(badSecond, 'b.hac'), repmat(uint8(85), 1, 64));
   broken = {cut, 100, 'HAC tuple size runs past the end of the file: '
             badSecond, 400, ['Not a HAC file (no signature tuple): ' badSecond '/b.hac']};
   for k = 1:rows(broken)
@@ -415,9 +417,7 @@ assert(isequal(inFiles, expected), ['every fan once: ' disp(inFiles)]);
 % error's. The fans in memory are those a hand-over that succeeds leaves.
 bytes = file_bytes(fullfile(fixtures, 'splitbeam.hac'));
 cut = fullfile(root, 'cut.hac');
-fid = fopen(cut, 'wb');
-fwrite(fid, bytes(1:end - 40));  % inside the last ping's angles
-fclose(fid);
+write_file_bytes(cut, bytes(1:end - 40));  % inside the last ping's angles
 kept = fullfile(root, 'handed-over');
 gone = fullfile(root, 'gone');
 mkdir(kept);
