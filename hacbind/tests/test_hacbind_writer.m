@@ -110,12 +110,57 @@ function read_back_open_output(source, root, tag, chunks)
          [tag ': the output differs from the one pvWriteEnd gives']);
 end
 
-% Every ping fan's HAC ping number and time, one row each, in index order.
+% Every ping fan's HAC ping number, time and sounder id, one row each, in
+% index order.
 function ids = fan_ids()
-  ids = zeros(pvPingFanCount(), 3);
+  ids = zeros(pvPingFanCount(), 4);
   for k = 1:rows(ids)
     f = pvPingFanRead(k - 1);
-    ids(k, :) = [f.m_pingHacId f.m_meanTimeCPU f.m_meanTimeFraction];
+    ids(k, :) = [f.m_pingHacId f.m_meanTimeCPU f.m_meanTimeFraction f.m_sounderId];
+  end
+end
+
+% Runs of the sources one after another, one chunk each, the output on
+% across their opens: the file the first run left open takes the later runs'
+% fans. Read back, that file gives every fan written, each with its own
+% sounder (ping number and sounder id; a fan of one sounder may complete after
+% a later one of another), and the beam data of each run's first fan, with no
+% unknown channel. Each pass frees the sounders of the last and builds new
+% ones, which may take their addresses. Heave is left out: a fan read back
+% takes the last attitude before it, which may be another run's.
+function runs_read_back_whole(sources, root, tag, passes)
+  heave = {'m_compensateheave', 'm_compensateHeavePelvar'};
+  copies = fullfile(root, [tag '-copies']);
+  mkdir(copies);
+  for pass = 1:passes
+    out = fullfile(root, sprintf('%s-%d', tag, pass));
+    mkdir(out);
+    pvWriteBegin(out, 'p');
+    ids = zeros(0, 2);
+    for k = 1:numel(sources)
+      pvHacOpen(sources{k});
+      pvChunkRead();
+      run = fan_ids();
+      ids = [ids; run(:, [1 4])];
+      firsts(k, :) = run(1, [1 4]);
+      f = pvPingFanRead(0);
+      beams{k} = {rmfield(f.beam_data, heave), pvPolarMatrixRead(f.m_pingId, 0)};
+    end
+    pvWriteEnd();
+    pvWriteBegin(copies, 'p');  % the file read back is copied apart
+    pvHacOpen(written_file(out, 'p'));
+    shown = evalc('read_to_end(10);');
+    pvWriteEnd();
+    what = sprintf('%s, pass %d', tag, pass);
+    assert(isempty(strfind(shown, 'unknown channel')), [what ': ' shown]);
+    back = fan_ids()(:, [1 4]);
+    assert(isequal(sortrows(back), sortrows(ids)), [what ': fans back ' mat2str(back)]);
+    for k = 1:numel(sources)
+      [~, at] = ismember(firsts(k, :), back, 'rows');
+      f = pvPingFanRead(at - 1);
+      assert(isequal({rmfield(f.beam_data, heave), pvPolarMatrixRead(f.m_pingId, 0)}, beams{k}), ...
+             sprintf('%s: beam data of run %d', what, k));
+    end
   end
 end
 
@@ -312,6 +357,29 @@ if ~isempty(sample)
     assert(isequal(fan_ids(), ids), sprintf('%s: every fan once', broken{k, 1}));
   end
   set_chunk(root, 100);
+  runs_read_back_whole({fullfile(fixtures, 'multibeam.hac'), sample}, root, 'multibeam-sample', 3);
+
+  % A file given up on a write error (a full device): the next file, once the
+  % output is on again, holds the definitions of the sounders it writes.
+  [~, name] = first_chunk_file(sample, fullfile(root, 'full-name'));
+  full = fullfile(root, 'full');
+  mkdir(full);
+  assert(symlink('/dev/full', fullfile(full, name)) == 0);
+  pvWriteBegin(full, 'p');
+  pvHacOpen(sample);
+  expect_hac_error(['Could not write HAC file ' full '/' name], @() pvChunkRead());
+  before = rows(fan_ids());
+  again = fullfile(root, 'full-again');
+  mkdir(again);
+  pvWriteBegin(again, 'p');
+  pvChunkRead();
+  ids = fan_ids();
+  pvWriteBegin(copies, 'p');
+  pvHacOpen(written_file(again, 'p'));
+  shown = evalc('read_to_end(10);');
+  pvWriteEnd();
+  assert(isempty(strfind(shown, 'unknown channel')), ['after a write error: ' shown]);
+  assert(isequal(fan_ids(), ids(before + 1:end, :)), 'after a write error: the fans of the next chunk');
   confirm_recursive_rmdir(false, 'local');
   rmdir(root, 's');
   return;
@@ -411,6 +479,9 @@ set_chunk(root, 100);
 expected = {'pD20150510-T202222.hac', 1; 'pD20150510-T202223.hac', 2; 'pD20150510-T202224.hac', [3 1];
             'pD20150510-T202224_0001.hac', 3};
 assert(isequal(inFiles, expected), ['every fan once: ' disp(inFiles)]);
+splitbeam = fullfile(fixtures, 'splitbeam.hac');
+runs_read_back_whole({splitbeam, multibeam}, root, 'split-multi', 8);
+runs_read_back_whole({multibeam, splitbeam}, root, 'multi-split', 8);
 
 % A read error is never dropped: when handing the fans read before it over
 % to the output fails, the one error holds the writer's text, then the read

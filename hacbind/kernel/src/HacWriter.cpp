@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -103,8 +104,10 @@ struct WriteAlgorithm::Impl {
     std::FILE* file = nullptr;
     bool ok = true;
     HacTime lastTime;
-    std::set<const Sounder*> defined;
-    std::set<std::uint16_t> parametersWritten;
+    // The sounders whose definition the open file holds, by owner: a sounder
+    // freed while the file stays open (a new run accepted, a sounder dropped)
+    // stays apart from one built later at its address.
+    std::set<std::weak_ptr<const Sounder>, std::owner_less<std::weak_ptr<const Sounder>>> defined;
     bool hasPosition = false;
     HacTime positionTime;
     bool hasAttitude = false;
@@ -391,8 +394,6 @@ void WriteAlgorithm::CloseFile()
     im.put(t);
     const bool ok = im.ok && std::fclose(im.file) == 0;
     im.file = nullptr;
-    im.defined.clear();
-    im.hasPosition = im.hasAttitude = false;
     if (!ok)
         HLog::Error("Could not write HAC file " + m_path);
 }
@@ -543,6 +544,10 @@ void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans, std::str
         m_path = path;
         im.file = std::fopen(resolved.c_str(), "wb");
         im.ok = true;
+        // A new file holds no definition or navigation yet, also after one
+        // given up on a write error.
+        im.defined.clear();
+        im.hasPosition = im.hasAttitude = false;
         im.clampReported.clear();
         if (!im.file) {
             m_enable = false;
@@ -556,7 +561,7 @@ void WriteAlgorithm::WritePingFan(PingFan& fan, PingFanContainer& fans, std::str
         im.put(sig);
     }
     Sounder& s = *fan.GetSounder();
-    if (im.defined.insert(&s).second) {
+    if (im.defined.insert(fan.GetSharedSounder()).second) {
         if (s.m_hacSounderTuple == kGenericSounder)
             im.writeGeneric(s);
         else

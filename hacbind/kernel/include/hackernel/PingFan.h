@@ -131,6 +131,7 @@ public:
     bool m_maxRangeWasFound = false;
 
     Sounder* GetSounder() { return m_sounder.get(); }
+    const std::shared_ptr<Sounder>& GetSharedSounder() const { return m_sounder; }
     MemorySet* GetMemorySet() { return &m_memory; }
 
     NavAttributes* GetNavigationAttribute() { return m_attribute.get(); }  // null: absent
