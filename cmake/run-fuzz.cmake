@@ -39,12 +39,13 @@ elseif(SAMPLES)
   endforeach()
 endif()
 get_filename_component(artifacts "${CORPUS}" DIRECTORY)
-# -timeout bounds one input. The slowest input found of any target (the 7k
-# one, see s7k_fuzz_slowest) takes 0.57 s a run on an idle core (libFuzzer's
-# figure, load 2 on 8 cores), 1.2 to 2.1 s with 16 copies on 8 cores, and this
-# build has been seen to run eight times slower at load 20: 20 s ends a hang
-# well inside the entry's own timeout, never a legitimate input. -max_len is
-# each target's (sonar_add_fuzz_test).
+# -timeout bounds one input. The slowest input found of any target
+# (huge-float-7027.s7k, see s7k_fuzz_slowest) takes 0.5 s an execution under
+# libFuzzer on an idle core (load 1 on 8 cores) once its process has run a few,
+# 1.4 to 2.0 s as a process's first (the sanitizer's memory still to be
+# mapped), and this build has been seen to run eight times slower at load 20:
+# 20 s ends a hang well inside the entry's own timeout, never a legitimate
+# input. -max_len is each target's (sonar_add_fuzz_test).
 execute_process(COMMAND "${FUZZER}" -max_total_time=${SECONDS} -timeout=20 -max_len=${MAX_LEN} -rss_limit_mb=2048
     -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix=${artifacts}/ ${corpora}
     RESULT_VARIABLE rc)

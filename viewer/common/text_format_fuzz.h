@@ -1,5 +1,6 @@
 // The body of the text formats' libFuzzer targets: the bytes read as a file
-// of the format, listed, every line shown with its hex dump, every column sorted.
+// of the format, listed, every line shown with its hex dump while the displays
+// stay below the character bound of fuzz_support.h, every column sorted.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "daskel/Output.h"
 #include "daskel/Testing.h"
+#include "fuzz_support.h"
 
 namespace daskel {
 
@@ -29,10 +31,8 @@ int FuzzTextFormat(const uint8_t* data, size_t size, const char* name) {
     View view(doc, sink, prompt, progressHost);
     view.m_bShowRaw = true;
     view.OnInitialUpdate();
-    for (size_t i = 0; i < view.Rows().size(); ++i) {
-        view.m_nSelected = -1;
-        view.SetCurrentRow(static_cast<int>(i));
-    }
+    // Row 0 was shown when the view was first shown.
+    fuzz::ShowRowsBelowCharBound(view, 1, sink);
     for (size_t column = 0; column < view.Columns().size(); ++column) view.SortByColumn(static_cast<int>(column));
     return 0;
 }

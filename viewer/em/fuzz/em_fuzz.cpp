@@ -2,8 +2,9 @@
 // a stream of unknown length, and listed; the two reads must agree (results,
 // byte order, prompts, list rows, every datagram's bytes, the installation
 // fields). The datagrams of one read are displayed without and with Show Raw
-// until the displays have written kRowBound lines, then every column is
-// sorted in both lists, which must still agree.
+// while the displays of both stay below the character bound of
+// fuzz_support.h, then every column is sorted in both lists, which must still
+// agree.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -18,19 +19,9 @@
 
 namespace {
 
-// Datagrams are displayed until their displays have written this many lines,
-// as in the 7k target. An EM display writes lines only for bytes it holds: the
-// inputs of -max_len bytes found to write the most wrote 22,247 (the most
-// datagrams) and 8,226 (the most installation fields), so the bound stops none
-// of them. The slowest input found (depth-beams.all of em_fuzz_seeds --slowest)
-// takes 0.04 s per run on an idle core (libFuzzer's figure, load 2 on 8 cores),
-// 20 ms of CPU idle and 66 ms (median) with 16 copies on 8 cores.
-constexpr std::size_t kRowBound = 65536;
-
 struct Read {
     daskel::RecordingPrompt prompt;
     daskel::NullProgress progress;
-    daskel::fuzz::LineCountingSink sink;
     daskel::NullProgressHost progressHost;
     bool opened = false;
     bool result = false;
@@ -38,7 +29,8 @@ struct Read {
     std::unique_ptr<daskel::CEM3DaskelDoc> doc;
     std::unique_ptr<daskel::CEM3Daskel> view;
 
-    Read(const uint8_t* data, size_t size, bool asStream) {
+    // Displays write into `sink`, which the two reads share.
+    Read(const uint8_t* data, size_t size, bool asStream, daskel::NullSink& sink) {
         std::FILE* file = daskel::OpenBytes(data, size, asStream);
         if (!file) return;
         opened = true;
@@ -83,18 +75,16 @@ void expectSame(const Read& a, const Read& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;  // fmemopen refuses an empty buffer
-    Read file(data, size, false);
-    Read stream(data, size, true);
+    daskel::NullSink sink;
+    Read file(data, size, false, sink);
+    Read stream(data, size, true, sink);
     if (!file.opened || !stream.opened) return 0;
     expectSame(file, stream);
     daskel::CEM3Daskel& view = *file.view;
-    for (bool raw : {false, true}) {
-        view.m_bShowRaw = raw;
-        for (size_t i = 0; i < view.Rows().size() && file.sink.lines < kRowBound; ++i) {
-            view.m_nSelected = -1;
-            view.SetCurrentRow(static_cast<int>(i));
-        }
-    }
+    // Row 0 was shown without Show Raw when the view was first shown.
+    daskel::fuzz::ShowRowsBelowCharBound(view, 1, sink);
+    view.m_bShowRaw = true;
+    daskel::fuzz::ShowRowsBelowCharBound(view, 0, sink);
     daskel::fuzz::SortBothAndExpectSameRows(view, *stream.view);
     return 0;
 }

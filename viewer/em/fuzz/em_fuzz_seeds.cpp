@@ -27,6 +27,12 @@ int writeSlowest(const std::string& dir, size_t maxLen) {
     // The most depth entries, each a row with its raw bytes: slower than the most
     // datagrams (each listed and shown twice) or the most installation fields.
     writeFile(dir + "/depth-beams.all", largest(maxLen, [](int n) { return std::vector<EmDatagram>{depthDatagram(n)}; }));
+    // A long line: an installation datagram whose text is one field, shown as
+    // a field and again whole as its text. EM displays write no value wider
+    // than its bytes, so no costly values.
+    writeFile(dir + "/long-line.all", largest(maxLen, [](int n) {
+                  return std::vector<EmDatagram>{installationDatagram("WLZ=" + std::string(n, '1') + ",")};
+              }));
     return 0;
 }
 

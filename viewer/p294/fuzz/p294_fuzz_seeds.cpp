@@ -17,6 +17,8 @@ int writeSlowest(const std::string& dir, size_t maxLen) {
     // The most lines that are records: "E", each listed and shown with its hex dump
     // (slower than as many empty lines).
     if (!writeTextFile(dir + "/E-lines.294", repeatedLine("E\n", maxLen))) return 1;
+    // Long lines: records of the longest a line can be (4,095 bytes with its end).
+    if (!writeTextFile(dir + "/long-lines.294", repeatedLine("E" + std::string(4093, '1') + "\n", maxLen))) return 1;
     return 0;
 }
 

@@ -1,8 +1,9 @@
 // libFuzzer target: any bytes read as a 7k file twice, as a regular file and as
 // a stream of unknown length, and listed; the two reads must agree (results,
 // prompts, list rows, every record's bytes). The records of one read are
-// displayed until the displays have written kRowBound lines, then every column
-// is sorted in both lists, which must still agree.
+// displayed while the displays of both stay below the character bound of
+// fuzz_support.h, then every column is sorted in both lists, which must still
+// agree.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -15,21 +16,9 @@
 
 namespace {
 
-// Records are displayed until their displays have written this many lines. The
-// display of a 7027 of entry size 0 at the rows' cap writes 65,572, so an input
-// shows at most one such, after displays of fewer lines in all. Measured in the fuzz build on the
-// slowest input found (below-bound-7027.s7k of s7k_fuzz_seeds --slowest, 16 KB:
-// a 7027 of 65,408 rows, then a full-cap one shown too): 0.57 s per run on an
-// idle core (libFuzzer's figure, load 2 on 8 cores), 1.2 to 2.1 s with 16 copies
-// on 8 cores; 0.52 s of CPU idle, 0.86 s (median) under that load. Without the
-// bound, and with both reads shown, one run of 16 KB of full-cap 7027 took
-// more than 30 s of CPU.
-constexpr std::size_t kRowBound = 65536;
-
 struct Read {
     daskel::RecordingPrompt prompt;
     daskel::NullProgress progress;
-    daskel::fuzz::LineCountingSink sink;
     daskel::NullProgressHost progressHost;
     bool opened = false;
     bool result = false;
@@ -37,7 +26,8 @@ struct Read {
     std::unique_ptr<daskel::C7kDaskelDoc> doc;
     std::unique_ptr<daskel::C7kDaskel> view;
 
-    Read(const uint8_t* data, size_t size, bool asStream) {
+    // Displays write into `sink`, which the two reads share.
+    Read(const uint8_t* data, size_t size, bool asStream, daskel::NullSink& sink) {
         std::FILE* file = daskel::OpenBytes(data, size, asStream);
         if (!file) return;
         opened = true;
@@ -63,15 +53,14 @@ void expectSame(const Read& a, const Read& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;  // fmemopen refuses an empty buffer
-    Read file(data, size, false);
-    Read stream(data, size, true);
+    daskel::NullSink sink;
+    Read file(data, size, false, sink);
+    Read stream(data, size, true, sink);
     if (!file.opened || !stream.opened) return 0;
     expectSame(file, stream);
     daskel::C7kDaskel& view = *file.view;
-    for (size_t i = 0; i < view.Rows().size() && file.sink.lines < kRowBound; ++i) {
-        view.m_nSelected = -1;
-        view.SetCurrentRow(static_cast<int>(i));
-    }
+    // Row 0 was shown when the view was first shown.
+    daskel::fuzz::ShowRowsBelowCharBound(view, 1, sink);
     daskel::fuzz::SortBothAndExpectSameRows(view, *stream.view);
     return 0;
 }

@@ -29,21 +29,45 @@ S7kRecord sizeZero7027(uint32_t entries) {
     return r;
 }
 
-// Records of the kind given up to maxLen bytes: the display of each shows the
-// rows' cap, the slowest display there is.
-std::vector<S7kRecord> fillWith(std::vector<S7kRecord> records, uint32_t entries, size_t maxLen) {
-    while (daskel::fixture::build7kFile(records).size() + daskel::fixture::build7kRecord(sizeZero7027(entries)).size() <=
-           maxLen)
-        records.push_back(sizeZero7027(entries));
+// sizeZero7027 whose entry holds the widest detection point and angle there
+// are (-FLT_MAX, at entry offsets 2 and 6): every row writes them in full, the
+// costliest values a row can show.
+S7kRecord hugeFloat7027(uint32_t entries) {
+    S7kRecord r = sizeZero7027(entries);
+    for (size_t at : {99 + 2, 99 + 6}) daskel::fixture::setU32(r.data, at, 0xFF7FFFFFu);
+    return r;
+}
+
+// `records`, then as many copies of `more` as fit in maxLen bytes.
+std::vector<S7kRecord> fillWith(std::vector<S7kRecord> records, const S7kRecord& more, size_t maxLen) {
+    const size_t size = daskel::fixture::build7kRecord(more).size();
+    while (daskel::fixture::build7kFile(records).size() + size <= maxLen) records.push_back(more);
     return records;
 }
 
+void write(const std::string& path, const std::vector<S7kRecord>& records) {
+    daskel::fixture::writeFile(path, daskel::fixture::build7kFile(records));
+}
+
 int writeSlowest(const std::string& dir, size_t maxLen) {
-    // As many full-cap 7027 as fit: the first display reaches the fuzzer's row bound.
-    daskel::fixture::writeFile(dir + "/full-cap-7027.s7k", daskel::fixture::build7kFile(fillWith({}, 65536, maxLen)));
-    // A first display ending a little below the row bound, so that a second full-cap one is shown.
-    daskel::fixture::writeFile(dir + "/below-bound-7027.s7k",
-                               daskel::fixture::build7kFile(fillWith({sizeZero7027(65536 - 128)}, 65536, maxLen)));
+    const S7kRecord fullCap = sizeZero7027(65536);
+    const S7kRecord hugeFloat = hugeFloat7027(65536);
+    // As many 7027 at the rows' cap as fit: the most work a character (2.7
+    // million characters a display).
+    write(dir + "/full-cap-7027.s7k", fillWith({}, fullCap, maxLen));
+    // Costly values: 7027 at the rows' cap of the widest floats, the costliest
+    // display there is (7.8 million characters).
+    write(dir + "/huge-float-7027.s7k", fillWith({}, hugeFloat, maxLen));
+    // A 7027 of 16,384 rows and one at the rows' cap, whose three displays (the
+    // first one's by both reads) end a little below the fuzzer's character
+    // bound (4.0 of 4.2 million), then huge-float-7027: the costliest display
+    // crosses the bound.
+    write(dir + "/below-bound-7027.s7k", fillWith({sizeZero7027(16384), fullCap}, hugeFloat, maxLen));
+    // Long lines: records of 90 and 108 bytes whose displays write one line of
+    // 852 KB each, the beam numbers of a 7068 of 65,535 beams and the sample
+    // numbers of a 7008 of 65,535 samples (not held).
+    write(dir + "/long-line-7068.s7k", fillWith({}, daskel::fixture::record7068(65535, 1, 0), maxLen));
+    write(dir + "/long-line-7008.s7k", fillWith({}, daskel::fixture::record7008Unheld(65535), maxLen));
     return 0;
 }
 

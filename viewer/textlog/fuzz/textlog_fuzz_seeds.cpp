@@ -16,6 +16,10 @@ int writeSlowest(const std::string& dir, size_t maxLen) {
     // The most lines: empty ones, each listed and shown with its hex dump (slower
     // than as many lines of one field, or of the records 105, 410, 889, 1020 or 1405).
     if (!writeTextFile(dir + "/empty-lines.raw", repeatedLine("\n", maxLen))) return 1;
+    // Long lines: odometer lines of the longest a line can be (4,095 bytes with
+    // its end), all commas, whose display writes a pair of fields for every two
+    // of them, each found from the line's start.
+    if (!writeTextFile(dir + "/long-lines.raw", repeatedLine("311" + std::string(4091, ',') + "\n", maxLen))) return 1;
     return 0;
 }
 

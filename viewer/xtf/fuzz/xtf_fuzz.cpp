@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes read as an XTF file, every stored packet decoded
-// by every packet class and every row shown by the view with and without Show
-// Raw; the bytes are also decoded and shown as one packet of each kind.
+// by every packet class and every row shown by the view without and with Show
+// Raw; the bytes are also decoded and shown as one packet of each kind. The
+// displays go on while they stay below the character bound of fuzz_support.h.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "daskel/Testing.h"
+#include "fuzz_support.h"
 #include "xtf_format.h"
 #include "xtf_handler.h"
 #include "xtf_packets.h"
@@ -28,8 +30,9 @@ void decodeAll(const uint8_t* data, uint64_t size) {
     daskel::GetSeaBatPacketType(p, size);
 }
 
-// Shows the bytes as a packet of each kind, with Show Raw on.
-void showAll(daskel::CXtfDaskel& view, const uint8_t* data, uint64_t size) {
+// Shows the bytes as a packet of each kind, with Show Raw on, while the
+// displays written into `sink` stay below the character bound.
+void showAll(daskel::CXtfDaskel& view, const daskel::NullSink& sink, const uint8_t* data, uint64_t size) {
     std::vector<uint8_t> copy(data, data + size);
     const daskel::XtfItem item{copy.data(), size};
     using Show = void (daskel::CXtfDaskel::*)(const daskel::XtfItem&);
@@ -38,6 +41,7 @@ void showAll(daskel::CXtfDaskel& view, const uint8_t* data, uint64_t size) {
                       &daskel::CXtfDaskel::ShowSeaBat13Packet, &daskel::CXtfDaskel::ShowSeaBat18Packet,
                       &daskel::CXtfDaskel::ShowSeaBat19Packet, &daskel::CXtfDaskel::ShowUndecodedSeaBat,
                       &daskel::CXtfDaskel::Show7125BathyPacket, &daskel::CXtfDaskel::Show7125SnippetPacket}) {
+        if (!daskel::fuzz::BelowCharBound(sink)) return;
         try {
             (view.*show)(item);
         } catch (const daskel::RecordEnds&) {
@@ -64,20 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     handler.ReadPackets(file, progress);
     std::fclose(file);
     handler.GetFileName();
-    daskel::PlainTextSink sink;
+    daskel::NullSink sink;
     daskel::RecordingPrompt prompt;
     daskel::NullProgressHost host;
     daskel::CXtfDaskel view(*doc, sink, prompt, host);
     view.OnInitialUpdate();
-    for (bool raw : {false, true}) {
-        view.m_bShowRaw = raw;
-        for (size_t row = 0; row < view.Rows().size(); ++row) {
-            view.m_nSelected = -1;
-            view.SetCurrentRow(static_cast<int>(row));
-        }
-    }
+    // Row 0 was shown without Show Raw when the view was first shown.
+    daskel::fuzz::ShowRowsBelowCharBound(view, 1, sink);
     view.m_bShowRaw = true;
-    showAll(view, data, size);
+    daskel::fuzz::ShowRowsBelowCharBound(view, 0, sink);
+    showAll(view, sink, data, size);
     for (const daskel::XtfPacketList* list :
          {&handler.positionList(), &handler.attitudeList(), &handler.bathyList(), &handler.bathy7125List(),
           &handler.snippet7125List(), &handler.sonarList()})

@@ -40,6 +40,12 @@ int writeSlowest(const std::string& dir, size_t maxLen) {
     writeCut(dir + "/large-7125.xtf",
              buildXtfFile(header, {declaredLarge(carried7125(61, {record.begin(), record.begin() + 200}), 319999)}),
              maxLen);
+    // Long lines: as many 7125 snippet packets as fit, each carrying a 7008 of
+    // 65,535 samples not held, whose sample numbers make one line of 852 KB.
+    const XtfPacket snippet = carried7125(62, build7kRecord(record7008Unheld(65535)));
+    std::vector<XtfPacket> snippets;
+    while (buildXtfFile(header, snippets).size() + buildXtfPacket(snippet).size() <= maxLen) snippets.push_back(snippet);
+    writeFile(dir + "/long-line-7008.xtf", buildXtfFile(header, snippets));
     return 0;
 }
 
