@@ -120,6 +120,15 @@ function ids = fan_ids()
   end
 end
 
+% Reads a written file to its end with the output on into `copies`, so that
+% no file being read is replaced; what the reading showed.
+function shown = read_apart(file, copies)
+  pvWriteBegin(copies, 'p');
+  pvHacOpen(file);
+  shown = evalc('read_to_end(10);');
+  pvWriteEnd();
+end
+
 % Runs of the sources one after another, one chunk each, the output on
 % across their opens: the file the first run left open takes the later runs'
 % fans. Read back, that file gives every fan written, each with its own
@@ -147,10 +156,7 @@ function runs_read_back_whole(sources, root, tag, passes)
       beams{k} = {rmfield(f.beam_data, heave), pvPolarMatrixRead(f.m_pingId, 0)};
     end
     pvWriteEnd();
-    pvWriteBegin(copies, 'p');  % the file read back is copied apart
-    pvHacOpen(written_file(out, 'p'));
-    shown = evalc('read_to_end(10);');
-    pvWriteEnd();
+    shown = read_apart(written_file(out, 'p'), copies);
     what = sprintf('%s, pass %d', tag, pass);
     assert(isempty(strfind(shown, 'unknown channel')), [what ': ' shown]);
     back = fan_ids()(:, [1 4]);
@@ -374,10 +380,7 @@ if ~isempty(sample)
   pvWriteBegin(again, 'p');
   pvChunkRead();
   ids = fan_ids();
-  pvWriteBegin(copies, 'p');
-  pvHacOpen(written_file(again, 'p'));
-  shown = evalc('read_to_end(10);');
-  pvWriteEnd();
+  shown = read_apart(written_file(again, 'p'), copies);
   assert(isempty(strfind(shown, 'unknown channel')), ['after a write error: ' shown]);
   assert(isequal(fan_ids(), ids(before + 1:end, :)), 'after a write error: the fans of the next chunk');
   confirm_recursive_rmdir(false, 'local');
